@@ -4,11 +4,12 @@
 #include "tutarhesabi.h"
 #include "tutarkutusu.h"
 
+#include "platform/core/error.h"
 #include "platform/deployment.h"
-#include "platform/error.h"
+#include "platform/httpget.h"
 #include "platform/pictures.h"
-#include "session/beklesinu.h"
-#include "session/utils.h"
+#include "session/common/beklesinu.h"
+#include "session/common/utils.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -23,7 +24,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
-#include <httplib.h>
 #include <memory>
 
 namespace {
@@ -45,19 +45,15 @@ bool IsEnter(const QKeyEvent *key)
 // a real picture or one that does not read as a picture give a null image.
 QImage ResimIndir(const QString &adres)
 {
+    platform::HttpGetOptions options;
+    options.connectTimeout = std::chrono::seconds(5);
+    options.readTimeout = std::chrono::seconds(10);
     try {
-        const QUrl url(adres);
-        if (!url.isValid() || url.host().isEmpty())
+        const platform::HttpAnswer answer = platform::HttpGet(QUrl(adres), options);
+        if (answer.status != 200 || answer.body.size() < kEnKucukResim)
             return {};
-        httplib::Client client(url.host().toStdString(), url.port(80));
-        client.set_connection_timeout(std::chrono::seconds(5));
-        client.set_read_timeout(std::chrono::seconds(10));
-        const auto answer = client.Get(url.path(QUrl::FullyEncoded).toStdString() + '?' +
-                                       url.query(QUrl::FullyEncoded).toStdString());
-        if (!answer || answer->status != 200 || answer->body.size() < size_t(kEnKucukResim))
-            return {};
-        return QImage::fromData(QByteArray::fromStdString(answer->body));
-    } catch (...) {
+        return QImage::fromData(answer.body);
+    } catch (const platform::Error &) {
         return {}; // a picture that cannot be had is simply not shown
     }
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
+#include <memory>
+
+#include "session/common/utils.h"
 
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QProgressBar;
+
+namespace platform {
+class HttpCancel;
+}
 
 // Downloads the new version's installer, starts it silently and ends the program.
 class Tdosyaindir : public QDialog
@@ -18,7 +22,7 @@ public:
     Tdosyaindir(QWidget *owner, int serverVersion);
     ~Tdosyaindir() override;
 
-    static constexpr int kOwnVersion = 7;
+    static constexpr int kOwnVersion = kProgramSurumu;
     static QString InstallerUrl();  // the download host's "/exe/VelkorSetup.exe"
     static QString InstallerPath(); // "VelkorSetup.exe" in the local application-data folder
     // "Bilgi: %50,00  İndirilen: 1,50/3,00 Mb" under the current locale.
@@ -35,9 +39,13 @@ protected:
 
 private:
     void FormActivate();
-    void Finished();
+    void ShowProgress(qint64 received, qint64 total);
+    // `failure` is null when an answer arrived, whatever its status.
+    void Finished(const QString &failure, const QByteArray &body);
 
     QString m_url;
-    QNetworkAccessManager *m_network;
-    QPointer<QNetworkReply> m_reply;
+    std::shared_ptr<platform::HttpCancel> m_download; // set while the download runs
 };
+
+// Shows the self-update dialog modally for the server's version.
+void GuncellemeIndir(QWidget *owner, int serverVersion);

@@ -10,6 +10,7 @@
 #include "platform/connection.h"
 #include "platform/deployment.h"
 #include "platform/error.h"
+#include "platform/httpget.h"
 #include "platform/inifile.h"
 #include "platform/shell.h"
 #include "server/proxim.h"
@@ -28,7 +29,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
-#include <httplib.h>
 #include <thread>
 
 namespace {
@@ -39,18 +39,17 @@ const QString kSection = QStringLiteral("kullanici");
 // nothing when the page does not answer 200.
 std::optional<QString> FetchAddress(const QString &address)
 {
-    const QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    httplib::Client client(url.host().toStdString(), url.port(80));
-    client.set_connection_timeout(std::chrono::milliseconds(15000));
-    client.set_read_timeout(std::chrono::milliseconds(1500));
-    const QString path =
-        url.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : url.path(QUrl::FullyEncoded);
-    const auto result = client.Get(path.toStdString());
-    if (!result || result->status != 200)
-        return std::nullopt;
-    return QString::fromUtf8(result->body.data(), qsizetype(result->body.size())).trimmed();
+    platform::HttpGetOptions options;
+    options.connectTimeout = std::chrono::milliseconds(15000);
+    options.readTimeout = std::chrono::milliseconds(1500);
+    try {
+        const platform::HttpAnswer answer = platform::HttpGet(QUrl(address), options);
+        if (answer.status != 200)
+            return std::nullopt;
+        return QString::fromUtf8(answer.body).trimmed();
+    } catch (const platform::Error &) {
+        return std::nullopt; // the caller tries again, at the public echo service
+    }
 }
 
 QPixmap Background(QSize size)

@@ -1,16 +1,15 @@
 #include "content/dosyaindiru.h"
 
-#include "appserver/httpmessage.h"
-#include "appserver/scriptedmethods.h"
+#include "appserver/transport/httpmessage.h"
 #include "platform/osinfo.h"
 #include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QNetworkReply>
 #include <QProgressBar>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -393,8 +392,9 @@ void TestDosyaindir::startsOneDownloadPerDialog()
     dialog.show();
     dialog.activateWindow();
     QTRY_VERIFY(dialog.isActiveWindow());
-    // A second download would have made its request by now.
-    QCOMPARE(dialog.findChildren<QNetworkReply *>().size(), 1);
+    // A second download would have asked the download host by now (the first one is held).
+    QTest::qWait(200);
+    QCOMPARE(Requests(), 1);
 
     m_gate.release();
     QTRY_COMPARE_WITH_TIMEOUT(Shell().exitCodes, QList<int>{0}, 20000);
