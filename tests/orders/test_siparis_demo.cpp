@@ -13,6 +13,7 @@
 #include "session/utils.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
+#include "support/tabletext.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -38,8 +39,6 @@ private:
     std::unique_ptr<TSonucBilgisi> Oturum(const QString &bilgisayar);
     std::unique_ptr<TSonucBilgisi> Kopya() const;
     std::unique_ptr<platform::DataSet> SepetVer();
-    // Every row of a table as "FIELD=value ..." over the named fields, numbers unformatted.
-    static QStringList Satirlar(const platform::DataSet &ds, const QStringList &alanlar);
 
     std::unique_ptr<testsupport::DemoServer> m_server;
     std::unique_ptr<platform::Connection> m_baglanti; // the test's own, for setting up and checking
@@ -91,21 +90,6 @@ std::unique_ptr<platform::DataSet> TestSiparisDemo::SepetVer()
     if (sepet)
         SayiBicimle(*sepet);
     return sepet;
-}
-
-QStringList TestSiparisDemo::Satirlar(const platform::DataSet &ds, const QStringList &alanlar)
-{
-    QStringList out;
-    for (int row = 0; row < ds.RecordCount(); ++row) {
-        QStringList degerler;
-        for (const QString &alan : alanlar) {
-            const platform::Field &f = ds.FieldByName(alan);
-            degerler << alan + QLatin1Char('=') +
-                            (f.IsNumeric() ? QString::number(f.FloatAt(row)) : f.StringAt(row));
-        }
-        out << degerler.join(QLatin1Char(' '));
-    }
-    return out;
 }
 
 void TestSiparisDemo::sendsTheSelectedLineAndKeepsTheOther()
@@ -176,8 +160,8 @@ void TestSiparisDemo::sendsTheSelectedLineAndKeepsTheOther()
     QCOMPARE(yuklemeler, 1);
 
     // The basket keeps only the line that was not selected.
-    QCOMPARE(Satirlar(*sepet, {"STOKNO", "MIKTAR", "SEC"}),
-             QStringList{QStringLiteral("STOKNO=%1 MIKTAR=5 SEC=0").arg(stoklar[1])});
+    QCOMPARE(testsupport::RowsText(*sepet, {"STOKNO", "MIKTAR", "SEC"}),
+             QStringLiteral("%1|5.00|0").arg(stoklar[1]));
     // One more order, made of the selected line, with the note and the totals of the panel.
     platform::DataSet *siparisler = m_proxy->OncekiSiparisler(carino);
     QCOMPARE(siparisler->RecordCount(), oncekiSiparisler + 1);
@@ -194,8 +178,8 @@ void TestSiparisDemo::sendsTheSelectedLineAndKeepsTheOther()
              TutarYazisi(secilen.toplam));
     QCOMPARE(TutarYazisi(siparisler->FieldByName("VERGI").FloatAt(yeniSatir)),
              TutarYazisi(secilen.vergi));
-    QCOMPARE(Satirlar(*m_proxy->SiparisAyrintisi2(carino, yeni), {"STOKNO", "MIKTAR"}),
-             QStringList{QStringLiteral("STOKNO=%1 MIKTAR=3").arg(stoklar[0])});
+    QCOMPARE(testsupport::RowsText(*m_proxy->SiparisAyrintisi2(carino, yeni), {"STOKNO", "MIKTAR"}),
+             QStringLiteral("%1|3.00").arg(stoklar[0]));
 }
 
 void TestSiparisDemo::showsTheServersWarningForEachDemoAccount()

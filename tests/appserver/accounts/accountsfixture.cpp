@@ -1,24 +1,18 @@
 #include "accountsfixture.h"
 
 #include "appserver/accounts/accountsmethods.h"
-#include "appserver/accounts/accountsschema.h"
 #include "appserver/accounts/cardpayment.h"
 #include "appserver/accounts/collections.h"
 #include "appserver/accounts/invoices.h"
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
-#include "appserver/data/schema.h"
-#include "appserver/methodhandlers.h"
-#include "appserver/orders/ordersschema.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
+#include "appserver/transport/methodhandlers.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "server/proxy/proxim.h"
+#include "session/records/baglantiu.h"
 #include "support/testserver.h"
 
-#include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace appserver;
@@ -51,46 +45,12 @@ InvoiceLine Line(qint64 stock, const char *code, double quantity, double price, 
     return line;
 }
 
-// Statements PostgreSQL does not take as prepared ones.
-void Unprepared(Database &db, const QString &sql)
-{
-    QSqlQuery query(db.Handle());
-    if (!query.exec(sql))
-        throw platform::Error(query.lastError().text());
-}
-
 } // namespace
 
 AccountsFixture::AccountsFixture()
 {
-    if (!m_dir.isValid())
-        throw platform::Error(QStringLiteral("no temporary folder"));
-    DatabaseOptions options;
-    options.path = m_dir.filePath(QStringLiteral("accounts.db"));
-    const QStringList pg =
-        qEnvironmentVariable("B2B_TEST_PGSQL").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pg.size() == 3) {
-        DatabaseOptions admin;
-        admin.driver = QStringLiteral("QPSQL");
-        admin.host = pg.at(0);
-        admin.port = pg.at(1).toInt();
-        admin.user = pg.at(2);
-        admin.name = QStringLiteral("postgres");
-        m_pgServer = std::make_unique<Database>(admin);
-        // A name of digits made here, never input.
-        m_pgName = QStringLiteral("b2b_accounts_%1").arg(QCoreApplication::applicationPid());
-        Unprepared(*m_pgServer, QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName);
-        Unprepared(*m_pgServer, QStringLiteral("CREATE DATABASE ") + m_pgName);
-        options = admin;
-        options.name = m_pgName;
-    }
-    m_db = std::make_unique<Database>(options);
-    std::vector<SchemaStep> steps = CoreSchema();
-    for (auto more : {OrdersSchema(), AccountsSchema()})
-        steps.insert(steps.end(), more.begin(), more.end());
-    MigrateSchema(*m_db, steps);
     Fill();
-    m_pool = std::make_unique<DatabasePool>(options);
+    m_pool = std::make_unique<DatabasePool>(m_scratch.Options());
     m_handlers = std::make_unique<MethodHandlers>();
     RegisterAccountsMethods(*m_handlers, *m_pool);
     m_server = std::make_unique<testsupport::TestServer>(*m_handlers);
@@ -100,14 +60,11 @@ AccountsFixture::~AccountsFixture()
 {
     m_server.reset(); // its workers hold the pool's connections
     m_pool.reset();
-    m_db.reset();
-    if (m_pgServer)
-        Unprepared(*m_pgServer, QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName);
 }
 
 void AccountsFixture::Fill()
 {
-    Database &db = *m_db;
+    Database &db = Db();
     Transaction tx(db);
     db.Exec(QStringLiteral("INSERT INTO satici (id, adi, mail, telefon) VALUES"
                            " (1, 'AHMET SATICI', 'ahmet@dorvena.example', '0212 555 0001'),"
@@ -239,6 +196,8 @@ void AccountsFixture::Fill()
     db.Exec(QStringLiteral(
                 "INSERT INTO doviz_kur (tarih, usd, eur) VALUES (?, 32.1, 34.9), (?, 32.45, 35.2)"),
             {Day(today, 2), Day(today, 1)});
+    // Rows above chose their own ids; rows the methods add must not reuse them.
+    testsupport::ScratchDatabase::ContinueIdsAfterHighest(db);
     tx2.Commit();
 }
 
@@ -266,26 +225,5 @@ std::unique_ptr<TSonucBilgisi> AccountsFixture::Session(const QString &machineId
 qint64 AccountsFixture::Count(const QString &table)
 {
     // Only the fixture's own table names reach here.
-    return m_db->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-}
-
-QString ColumnList(const platform::DataSet &table)
-{
-    QStringList columns;
-    for (int i = 0; i < table.FieldCount(); ++i)
-        columns << table.Fields(i).FieldName() + QLatin1Char(':') +
-                       platform::FieldTypeName(table.Fields(i).DataType());
-    return columns.join(QLatin1Char(','));
-}
-
-QString ColumnTypes(const platform::DataSet &table, const QStringList &names)
-{
-    QStringList columns;
-    for (const QString &name : names) {
-        const platform::Field *field = table.FindField(name);
-        columns << name + QLatin1Char(':') +
-                       (field ? platform::FieldTypeName(field->DataType())
-                              : QStringLiteral("missing"));
-    }
-    return columns.join(QLatin1Char(','));
+    return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/connection.h"
+#include "support/scratchdatabase.h"
+#include "support/tabletext.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 #include <memory>
 
 class TSonucBilgisi;
@@ -20,8 +21,8 @@ namespace testsupport {
 class TestServer;
 }
 
-// A small database with the account methods served over HTTP on it: SQLite in a temporary
-// folder, or, with B2B_TEST_PGSQL="host port user" set, a new PostgreSQL database.
+// A small scratch database (SQLite, or PostgreSQL with B2B_TEST_PGSQL: see ScratchDatabase)
+// with the account methods served over HTTP on it.
 //
 // Customers: 1 "ÖZ KARDEŞLER OTO" (İZMİR, salesperson 1), 2 "YILMAZLAR YEDEK PARÇA"
 // (salesperson 1), 3 "ÇELİK OTOMOTİV" (salesperson 2), 4 "DEMİRTAŞ TİCARET" (salesperson 2,
@@ -41,7 +42,7 @@ public:
     AccountsFixture();
     ~AccountsFixture();
 
-    appserver::Database &Db() { return *m_db; }
+    appserver::Database &Db() { return m_scratch.Db(); }
     // A new connection to the server, not opened yet (a copy of a connection is closed).
     platform::Connection Connection() const;
     // The session record the server gives at sign-in for this computer, acting for `customer`
@@ -56,16 +57,8 @@ public:
 private:
     void Fill();
 
-    QTemporaryDir m_dir;
-    QString m_pgName; // the PostgreSQL database made for this fixture, if any
-    std::unique_ptr<appserver::Database> m_pgServer;
-    std::unique_ptr<appserver::Database> m_db;
+    testsupport::ScratchDatabase m_scratch; // outlives every connection below
     std::unique_ptr<appserver::DatabasePool> m_pool;
     std::unique_ptr<appserver::MethodHandlers> m_handlers;
     std::unique_ptr<testsupport::TestServer> m_server;
 };
-
-// "NAME:Type,..." of a table's columns, to compare a whole column list at once.
-QString ColumnList(const platform::DataSet &table);
-// The column types of the listed columns only, in the given order.
-QString ColumnTypes(const platform::DataSet &table, const QStringList &names);

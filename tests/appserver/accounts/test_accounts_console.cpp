@@ -6,12 +6,12 @@
 
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/daynumber.h"
-#include "platform/error.h"
-#include "platform/stream.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
+#include "platform/core/dataset.h"
+#include "platform/core/daynumber.h"
+#include "platform/core/error.h"
+#include "platform/core/stream.h"
+#include "server/proxy/proxim.h"
+#include "session/records/baglantiu.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,18 +22,9 @@
 using Call = std::function<void(TServerMethods1Client &, std::unique_ptr<TSonucBilgisi>)>;
 Q_DECLARE_METATYPE(Call)
 
-namespace {
+using namespace testsupport;
 
-QString Column(const platform::DataSet &table, const QString &name)
-{
-    QStringList values;
-    const platform::Field &f = table.FieldByName(name);
-    for (int row = 0; row < table.RecordCount(); ++row)
-        values << (f.DataType() == platform::FieldType::Float
-                       ? QString::number(f.FloatAt(row), 'f', 2)
-                       : f.StringAt(row));
-    return values.join(QLatin1Char(','));
-}
+namespace {
 
 QString Counters(const TTusSonuclari &c)
 {
@@ -197,7 +188,7 @@ void TestAccountsConsole::shouldCountTabBalloons()
     QFETCH(int, customer);
     QFETCH(QString, row);
     const platform::DataSet *balloons = Proxy().BalonGetir(m_fixture->Session(machine, customer));
-    QCOMPARE(ColumnList(*balloons),
+    QCOMPARE(ColumnTypes(*balloons),
              QStringLiteral(
                  "SEPET:Integer,YENI:Integer,KAMPANYALI:Integer,DUYURU:Integer,BAKIYE:Float"));
     QCOMPARE(balloons->RecordCount(), 1);
@@ -212,16 +203,20 @@ void TestAccountsConsole::shouldCountTabBalloons()
 
 void TestAccountsConsole::shouldCountOpeningAdvertsAsAnnouncements()
 {
-    // The table belongs to the content module; here only its rows count. DDL runs unprepared.
-    QSqlQuery ddl(m_fixture->Db().Handle());
-    QVERIFY(ddl.exec(QStringLiteral(
-        "CREATE TABLE acilis_reklam (id INTEGER PRIMARY KEY, sirano INTEGER NOT NULL)")));
-    m_fixture->Db().Exec(
-        QStringLiteral("INSERT INTO acilis_reklam (id, sirano) VALUES (1, 1), (2, 2), (3, 3)"));
-    const platform::DataSet *balloons = Proxy().BalonGetir(Session("PC-BAYI"));
-    const qint64 announcements = balloons->FieldByName(QStringLiteral("DUYURU")).IntAt(0);
-    QVERIFY(ddl.exec(QStringLiteral("DROP TABLE acilis_reklam")));
+    // The table belongs to the content module; here only its rows count.
+    appserver::Database &db = m_fixture->Db();
+    db.Exec(QStringLiteral("INSERT INTO acilis_reklam (sirano) VALUES (1), (2), (3)"));
+    const qint64 announcements =
+        Proxy().BalonGetir(Session("PC-BAYI"))->FieldByName(QStringLiteral("DUYURU")).IntAt(0);
+    db.Exec(QStringLiteral("DELETE FROM acilis_reklam"));
     QCOMPARE(announcements, 3);
+
+    // A server without the content module has no such table and shows no announcements.
+    db.Exec(QStringLiteral("ALTER TABLE acilis_reklam RENAME TO acilis_reklam_kapali"));
+    const qint64 without =
+        Proxy().BalonGetir(Session("PC-BAYI"))->FieldByName(QStringLiteral("DUYURU")).IntAt(0);
+    db.Exec(QStringLiteral("ALTER TABLE acilis_reklam_kapali RENAME TO acilis_reklam"));
+    QCOMPARE(without, 0);
 }
 
 void TestAccountsConsole::shouldGiveTabCountersAsOutputsByCustomerNumber()
@@ -267,16 +262,16 @@ void TestAccountsConsole::shouldSearchCustomersTheUserMaySee_data()
     QTest::addColumn<QString>("codes");
     QTest::newRow("all for an empty text") << "PC-YETKILI"
                                            << ""
-                                           << "120.01.001,120.01.002,120.01.003,120.01.004";
+                                           << "120.01.001|120.01.002|120.01.003|120.01.004";
     QTest::newRow("blank text") << "PC-YETKILI"
                                 << "   "
-                                << "120.01.001,120.01.002,120.01.003,120.01.004";
+                                << "120.01.001|120.01.002|120.01.003|120.01.004";
     QTest::newRow("turkish letters folded") << "PC-YETKILI"
                                             << "oz kardes"
                                             << "120.01.001";
     QTest::newRow("dotted i as the client sends it") << "PC-YETKILI"
                                                      << "izmir"
-                                                     << "120.01.001,120.01.004";
+                                                     << "120.01.001|120.01.004";
     QTest::newRow("every word must match") << "PC-YETKILI"
                                            << "izmir demir"
                                            << "120.01.004";
@@ -288,7 +283,7 @@ void TestAccountsConsole::shouldSearchCustomersTheUserMaySee_data()
                              << "120.01.003";
     QTest::newRow("salesperson: own customers") << "PC-SATICI"
                                                 << ""
-                                                << "120.01.001,120.01.002";
+                                                << "120.01.001|120.01.002";
     QTest::newRow("salesperson: not another's") << "PC-SATICI"
                                                 << "çelik"
                                                 << "";
@@ -307,14 +302,14 @@ void TestAccountsConsole::shouldSearchCustomersTheUserMaySee()
     QFETCH(QString, text);
     QFETCH(QString, codes);
     const platform::DataSet *customers = Proxy().CariAra(m_fixture->Session(machine), text);
-    QCOMPARE(Column(*customers, QStringLiteral("CARIKOD")), codes);
+    QCOMPARE(ColumnText(*customers, QStringLiteral("CARIKOD")), codes);
 }
 
 void TestAccountsConsole::shouldGiveCustomerColumnsThePickerReads()
 {
     const platform::DataSet *customers = Proxy().CariAra(Session("PC-YETKILI"), QString());
     QCOMPARE(
-        ColumnList(*customers),
+        ColumnTypes(*customers),
         QStringLiteral(
             "CARIKOD:String,CARIADI:String,SATICISI:String,TLBAKIYE:Float,DURUM:String,CARINO:"
             "Integer,"
@@ -326,19 +321,21 @@ void TestAccountsConsole::shouldGiveCustomerColumnsThePickerReads()
             "VERGINO:String,ADRES1:String,ADRES2:String,ANAGRUP:String,ALTGRUP:String,FAX1:String,"
             "FAX2:String,EMAIL:String,ALINDI:Integer,ONAYLANDI:Integer,GORULDU:Integer,"
             "HAZIRLANDI:Integer,PARCALIHAZIRLANDI:Integer,SEVKEDILDI:Integer"));
-    QCOMPARE(Column(*customers, QStringLiteral("CARINO")), QStringLiteral("1,2,3,4"));
-    QCOMPARE(Column(*customers, QStringLiteral("SATICISI")),
-             QStringLiteral("AHMET SATICI,AHMET SATICI,BURCU SATICI,BURCU SATICI"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("CARINO")), QStringLiteral("1|2|3|4"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("SATICISI")),
+             QStringLiteral("AHMET SATICI|AHMET SATICI|BURCU SATICI|BURCU SATICI"));
     // The balance without its sign, the sign in words.
-    QCOMPARE(Column(*customers, QStringLiteral("TLBAKIYE")),
-             QStringLiteral("1140.00,500.00,250.00,0.00"));
-    QCOMPARE(Column(*customers, QStringLiteral("DURUM")),
-             QStringLiteral("Borçlu,Borçlu,Alacaklı,"));
-    QCOMPARE(Column(*customers, QStringLiteral("SEPET")), QStringLiteral("2,0,1,0"));
-    QCOMPARE(Column(*customers, QStringLiteral("ALINDI")), QStringLiteral("1,1,0,0"));
-    QCOMPARE(Column(*customers, QStringLiteral("PARCALIHAZIRLANDI")), QStringLiteral("0,1,0,0"));
-    QCOMPARE(Column(*customers, QStringLiteral("VADE")), QStringLiteral("30,60,30,45"));
-    QCOMPARE(Column(*customers, QStringLiteral("INDIRIM")), QStringLiteral("10.00,5.00,0.00,0.00"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("TLBAKIYE")),
+             QStringLiteral("1140.00|500.00|250.00|0.00"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("DURUM")),
+             QStringLiteral("Borçlu|Borçlu|Alacaklı|"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("SEPET")), QStringLiteral("2|0|1|0"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("ALINDI")), QStringLiteral("1|1|0|0"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("PARCALIHAZIRLANDI")),
+             QStringLiteral("0|1|0|0"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("VADE")), QStringLiteral("30|60|30|45"));
+    QCOMPARE(ColumnText(*customers, QStringLiteral("INDIRIM")),
+             QStringLiteral("10.00|5.00|0.00|0.00"));
 }
 
 void TestAccountsConsole::shouldListCustomersOfEachBoardButton_data()
@@ -346,9 +343,9 @@ void TestAccountsConsole::shouldListCustomersOfEachBoardButton_data()
     QTest::addColumn<QString>("machine");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("customers");
-    QTest::newRow("basket") << "PC-YETKILI" << 1 << "1,3";
-    QTest::newRow("basket as code 0") << "PC-YETKILI" << 0 << "1,3";
-    QTest::newRow("received") << "PC-YETKILI" << 2 << "1,2";
+    QTest::newRow("basket") << "PC-YETKILI" << 1 << "1|3";
+    QTest::newRow("basket as code 0") << "PC-YETKILI" << 0 << "1|3";
+    QTest::newRow("received") << "PC-YETKILI" << 2 << "1|2";
     QTest::newRow("approved") << "PC-YETKILI" << 3 << "3";
     QTest::newRow("seen") << "PC-YETKILI" << 4 << "";
     QTest::newRow("partly prepared") << "PC-YETKILI" << 5 << "2";
@@ -366,7 +363,7 @@ void TestAccountsConsole::shouldListCustomersOfEachBoardButton()
     QFETCH(int, code);
     QFETCH(QString, customers);
     const platform::DataSet *list = Proxy().CariSepetVer(m_fixture->Session(machine), code);
-    QCOMPARE(Column(*list, QStringLiteral("CARINO")), customers);
+    QCOMPARE(ColumnText(*list, QStringLiteral("CARINO")), customers);
     QCOMPARE(list->FieldCount(), 38);
 }
 
@@ -447,45 +444,47 @@ void TestAccountsConsole::shouldListReceivedOrdersOfRange()
 {
     const platform::DataSet *orders =
         Proxy().RaporAlinanSiparisler(Session("PC-YETKILI"), DayNumber(7), DayNumber(0));
-    QCOMPARE(ColumnList(*orders),
+    QCOMPARE(ColumnTypes(*orders),
              QStringLiteral(
                  "SATICIADI:String,IDNO:Float,CARINO:Integer,TARIH:Date,KUR:String,KURTL:Float,"
                  "VERENIDNO:Integer,KARGO:String,TESLIM:String,VEREN:String,CARIKOD:String,CARIADI:"
                  "String,"
                  "DURUM:String,KARGOADI:String,VERGI:Float,NETTUTAR:Float,TUTAR:Float"));
     // Grouped by salesperson, then by date; the order of 60 days ago is outside the range.
-    QCOMPARE(Column(*orders, QStringLiteral("IDNO")), QStringLiteral("2.00,4.00,3.00,1.00,5.00"));
-    QCOMPARE(Column(*orders, QStringLiteral("SATICIADI")),
-             QStringLiteral("AHMET SATICI,AHMET SATICI,AHMET SATICI,AHMET SATICI,BURCU SATICI"));
-    QCOMPARE(Column(*orders, QStringLiteral("DURUM")),
-             QStringLiteral("Sevk Edildi,Parçalı Hazırlandı,Alındı,Alındı,Onaylandı"));
-    QCOMPARE(Column(*orders, QStringLiteral("TUTAR")),
-             QStringLiteral("60.00,84.00,48.00,126.00,36.00"));
-    QCOMPARE(Column(*orders, QStringLiteral("VEREN")), QStringLiteral("BAYI,BAYI,BAYI,BAYI,BAYI"));
+    QCOMPARE(ColumnText(*orders, QStringLiteral("IDNO")),
+             QStringLiteral("2.00|4.00|3.00|1.00|5.00"));
+    QCOMPARE(ColumnText(*orders, QStringLiteral("SATICIADI")),
+             QStringLiteral("AHMET SATICI|AHMET SATICI|AHMET SATICI|AHMET SATICI|BURCU SATICI"));
+    QCOMPARE(ColumnText(*orders, QStringLiteral("DURUM")),
+             QStringLiteral("Sevk Edildi|Parçalı Hazırlandı|Alındı|Alındı|Onaylandı"));
+    QCOMPARE(ColumnText(*orders, QStringLiteral("TUTAR")),
+             QStringLiteral("60.00|84.00|48.00|126.00|36.00"));
+    QCOMPARE(ColumnText(*orders, QStringLiteral("VEREN")),
+             QStringLiteral("BAYI|BAYI|BAYI|BAYI|BAYI"));
 
     const platform::DataSet *own =
         Proxy().RaporAlinanSiparisler(Session("PC-SATICI"), DayNumber(0), DayNumber(7));
-    QCOMPARE(Column(*own, QStringLiteral("CARINO")), QStringLiteral("1,2,2,1"));
+    QCOMPARE(ColumnText(*own, QStringLiteral("CARINO")), QStringLiteral("1|2|2|1"));
 }
 
 void TestAccountsConsole::shouldListBestSellingItemsWithReturnsSubtracted()
 {
     const platform::DataSet *items =
         Proxy().RaporEnCokSatilanStoklar(Session("PC-YETKILI"), DayNumber(120), DayNumber(0));
-    QCOMPARE(ColumnList(*items),
+    QCOMPARE(ColumnTypes(*items),
              QStringLiteral("BARKOD:String,KOD:String,ADI:String,DEPARTMAN:String,MIKTAR:Float,"
                             "NETTUTAR:Float,TLVERGI:Float,TUTAR:Float"));
     // DUR-1: 2 to customer 1 (180,00 net) and 5 to customer 2 (500,00); DUR-3: 1 sold
     // (1.000,00), 1 returned (50,00); DUR-2: 3 (85,49).
-    QCOMPARE(Column(*items, QStringLiteral("KOD")), QStringLiteral("DUR-3,DUR-1,DUR-2"));
-    QCOMPARE(Column(*items, QStringLiteral("MIKTAR")), QStringLiteral("0.00,7.00,3.00"));
-    QCOMPARE(Column(*items, QStringLiteral("NETTUTAR")), QStringLiteral("950.00,680.00,85.49"));
-    QCOMPARE(Column(*items, QStringLiteral("TLVERGI")), QStringLiteral("190.00,136.00,17.10"));
-    QCOMPARE(Column(*items, QStringLiteral("TUTAR")), QStringLiteral("1140.00,816.00,102.59"));
+    QCOMPARE(ColumnText(*items, QStringLiteral("KOD")), QStringLiteral("DUR-3|DUR-1|DUR-2"));
+    QCOMPARE(ColumnText(*items, QStringLiteral("MIKTAR")), QStringLiteral("0.00|7.00|3.00"));
+    QCOMPARE(ColumnText(*items, QStringLiteral("NETTUTAR")), QStringLiteral("950.00|680.00|85.49"));
+    QCOMPARE(ColumnText(*items, QStringLiteral("TLVERGI")), QStringLiteral("190.00|136.00|17.10"));
+    QCOMPARE(ColumnText(*items, QStringLiteral("TUTAR")), QStringLiteral("1140.00|816.00|102.59"));
 
     const platform::DataSet *dealer =
         Proxy().RaporEnCokSatilanStoklar(Session("PC-BAYI"), DayNumber(120), DayNumber(0));
-    QCOMPARE(Column(*dealer, QStringLiteral("MIKTAR")), QStringLiteral("0.00,2.00,3.00"));
+    QCOMPARE(ColumnText(*dealer, QStringLiteral("MIKTAR")), QStringLiteral("0.00|2.00|3.00"));
 }
 
 void TestAccountsConsole::shouldRefuseBadSessionRecord_data()

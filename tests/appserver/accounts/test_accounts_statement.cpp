@@ -7,11 +7,11 @@
 #include "appserver/accounts/cardpayment.h"
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/daynumber.h"
-#include "platform/error.h"
-#include "platform/stream.h"
-#include "server/proxim.h"
+#include "platform/core/dataset.h"
+#include "platform/core/daynumber.h"
+#include "platform/core/error.h"
+#include "platform/core/stream.h"
+#include "server/proxy/proxim.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -20,30 +20,9 @@
 using Call = std::function<QString(TServerMethods1Client &, const AccountsFixture &)>;
 Q_DECLARE_METATYPE(Call)
 
-namespace {
+using namespace testsupport;
 
-// The rows of the listed columns, one line per row, values joined by "|"; numbers with two
-// decimals, dates as yyyy-MM-dd.
-QString Rows(const platform::DataSet &table, const QStringList &names)
-{
-    QStringList lines;
-    for (int row = 0; row < table.RecordCount(); ++row) {
-        QStringList cells;
-        for (const QString &name : names) {
-            const platform::Field &f = table.FieldByName(name);
-            if (f.IsNullAt(row))
-                cells << QStringLiteral("null");
-            else if (f.DataType() == platform::FieldType::Date)
-                cells << platform::DayNumberToDate(f.FloatAt(row)).toString(Qt::ISODate);
-            else if (f.DataType() == platform::FieldType::Float)
-                cells << QString::number(f.FloatAt(row), 'f', 2);
-            else
-                cells << f.StringAt(row);
-        }
-        lines << cells.join(QLatin1Char('|'));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
+namespace {
 
 QString Iso(const QDate &today, int back)
 {
@@ -104,15 +83,15 @@ void TestAccountsStatement::shouldListStatementWithRunningBalanceAndMarks()
 {
     const platform::DataSet *statement = Proxy().CariEkstreVer(1);
     QVERIFY(statement);
-    QCOMPARE(ColumnList(*statement),
+    QCOMPARE(ColumnTypes(*statement),
              QStringLiteral("CARINO:Integer,TARIH:Date,TURADI:String,EVRAK:String,BORC:Float,"
                             "ALACAK:Float,KUR:String,"
                             "BAKIYE:Float,D:String,IDNO:Integer,ACIKLAMA:String,VADE:Date"));
     const QDate t = m_fixture->today;
     // A balance back at exactly 0 carries the blank mark.
     QCOMPARE(
-        Rows(*statement,
-             {"CARINO", "TARIH", "TURADI", "EVRAK", "BORC", "ALACAK", "BAKIYE", "D", "VADE"}),
+        RowsText(*statement,
+                 {"CARINO", "TARIH", "TURADI", "EVRAK", "BORC", "ALACAK", "BAKIYE", "D", "VADE"}),
         QStringList({QStringLiteral("1|%1|Satış Faturası|SF1|318.59|0.00|318.59|B|%2")
                          .arg(Iso(t, 90), Iso(t, 60)),
                      QStringLiteral("1|%1|Tahsilat|TH1|0.00|150.00|168.59|B|null").arg(Iso(t, 40)),
@@ -124,14 +103,14 @@ void TestAccountsStatement::shouldListStatementWithRunningBalanceAndMarks()
                      QStringLiteral("1|%1|Satış İade Faturası|IF1|0.00|60.00|1140.00|B|null")
                          .arg(Iso(t, 3))})
             .join(QLatin1Char('\n')));
-    QCOMPARE(Rows(*statement, {"IDNO"}),
+    QCOMPARE(RowsText(*statement, {"IDNO"}),
              QStringList({QString::number(m_fixture->sf1), QString::number(m_fixture->th1),
                           QString::number(m_fixture->card), QString::number(m_fixture->sf2),
                           QString::number(m_fixture->if1)})
                  .join(QLatin1Char('\n')));
 
     const platform::DataSet *credit = Proxy().CariEkstreVer(3);
-    QCOMPARE(Rows(*credit, {"ALACAK", "BAKIYE", "D"}), QStringLiteral("250.00|-250.00|A"));
+    QCOMPARE(RowsText(*credit, {"ALACAK", "BAKIYE", "D"}), QStringLiteral("250.00|-250.00|A"));
     QCOMPARE(Proxy().CariEkstreVer(4)->RecordCount(), 0);
 }
 
@@ -142,16 +121,16 @@ void TestAccountsStatement::shouldCarryBalanceIntoStatementOfDateRange()
     const double until = platform::DateToDayNumber(t.addDays(-5));
     // The dates may come in either order.
     const platform::DataSet *range = Proxy().CariEkstreVer2(1, until, from);
-    QCOMPARE(Rows(*range, {"EVRAK", "BAKIYE", "D"}),
+    QCOMPARE(RowsText(*range, {"EVRAK", "BAKIYE", "D"}),
              QStringLiteral("SP%1|0.00| \nSF2|1200.00|B")
                  .arg(m_fixture->cardNumber, 8, 10, QLatin1Char('0')));
 
     const platform::DataSet *heading = Proxy().CariEkstreVer2Baslik(1, from);
-    QCOMPARE(ColumnList(*heading),
+    QCOMPARE(ColumnTypes(*heading),
              QStringLiteral("CARINO:Integer,CARIKOD:String,CARIADI:String,TARIH:Date,BORC:Float,"
                             "ALACAK:Float,BAKIYE:Float,D:String"));
     QCOMPARE(
-        Rows(*heading, {"CARIKOD", "CARIADI", "TARIH", "BORC", "ALACAK", "BAKIYE", "D"}),
+        RowsText(*heading, {"CARIKOD", "CARIADI", "TARIH", "BORC", "ALACAK", "BAKIYE", "D"}),
         QStringLiteral("120.01.001|ÖZ KARDEŞLER OTO|%1|318.59|150.00|168.59|B").arg(Iso(t, 25)));
     QCOMPARE(Proxy().CariEkstreVer2Baslik(999, from)->RecordCount(), 0);
 }
@@ -207,20 +186,21 @@ void TestAccountsStatement::shouldGiveInvoiceLinesAndTotalsOfStatementLine()
             "SIPARISTARIHI:Date,IRSALIYETIP2:String,STOKHAR_INDIRIM8:Float,STOKHAR_KURTL:Float,"
             "SATICIADI:String,STOKHAR_CARINO:Integer,ENADI:String"));
     // Gross, discounts applied one after the other, net, tax: each rounded to cents.
-    QCOMPARE(Rows(*lines, {"OEMNO", "STOKHAR_MIKTAR", "STOKHAR_TLBIRIMFIYATI", "STOKHAR_TLTUTAR",
-                           "STOKHAR_INDIRIM1", "STOKHAR_INDIRIM2", "STOKHAR_TOPLAMINDIRIM",
-                           "STOKHAR_NETTLBIRIMFIYATI", "STOKHAR_NETTLTUTAR", "STOKHAR_TLVERGI"}),
-             QStringLiteral("OEM-1|2.00|100.00|200.00|10.00|0.00|20.00|90.00|180.00|36.00\n"
-                            "OEM-2|3.00|33.33|99.99|10.00|5.00|14.50|28.50|85.49|17.10"));
+    QCOMPARE(
+        RowsText(*lines, {"OEMNO", "STOKHAR_MIKTAR", "STOKHAR_TLBIRIMFIYATI", "STOKHAR_TLTUTAR",
+                          "STOKHAR_INDIRIM1", "STOKHAR_INDIRIM2", "STOKHAR_TOPLAMINDIRIM",
+                          "STOKHAR_NETTLBIRIMFIYATI", "STOKHAR_NETTLTUTAR", "STOKHAR_TLVERGI"}),
+        QStringLiteral("OEM-1|2.00|100.00|200.00|10.00|0.00|20.00|90.00|180.00|36.00\n"
+                       "OEM-2|3.00|33.33|99.99|10.00|5.00|14.50|28.50|85.49|17.10"));
     // The window's header labels come from the last line.
-    QCOMPARE(Rows(*lines, {"STOKHAR_HAREKETTARIHI", "STOKHAR_HAREKETTIPI2", "SATICIADI", "EVRAKNO",
-                           "STOKHAR_VADE", "STOKHAR_SAAT"})
+    QCOMPARE(RowsText(*lines, {"STOKHAR_HAREKETTARIHI", "STOKHAR_HAREKETTIPI2", "SATICIADI",
+                               "EVRAKNO", "STOKHAR_VADE", "STOKHAR_SAAT"})
                  .section(QLatin1Char('\n'), 1),
              QStringLiteral("%1|Satış Faturası|AHMET SATICI|SF1|30|09:30")
                  .arg(Iso(m_fixture->today, 90)));
 
     const platform::DataSet *totals = Proxy().FaturaAltGetir(int(m_fixture->sf1));
-    QCOMPARE(Rows(*totals, {"TOPLAM", "TOPLAMINDIRIM", "MATRAH", "KDVTUTAR", "KDVDAHIL"}),
+    QCOMPARE(RowsText(*totals, {"TOPLAM", "TOPLAMINDIRIM", "MATRAH", "KDVTUTAR", "KDVDAHIL"}),
              QStringLiteral("299.99|34.50|265.49|53.10|318.59"));
     QCOMPARE(ColumnTypes(*totals, {"TOPLAM", "TOPLAMINDIRIM", "MATRAH", "KDVTUTAR", "KDVDAHIL"}),
              QStringLiteral(
@@ -240,13 +220,13 @@ void TestAccountsStatement::shouldGiveCollectionLinesUnderTheirTurkishNames()
 {
     const platform::DataSet *lines = Proxy().Tahsilat(int(m_fixture->th1));
     QCOMPARE(
-        ColumnList(*lines),
+        ColumnTypes(*lines),
         QStringLiteral("Tarih:Date,Türü:String,Cins:String,EvrakNo:String,Vade:Date,Tutar:Float,"
                        "Kur:String,KurTL:Float,Açıklama:String,Döviz Tutar:Float,Ref:String,"
                        "Saat:String"));
     const QDate t = m_fixture->today;
-    QCOMPARE(Rows(*lines,
-                  {"Tarih", "Türü", "Cins", "EvrakNo", "Vade", "Tutar", "Açıklama", "Ref", "Saat"}),
+    QCOMPARE(RowsText(*lines, {"Tarih", "Türü", "Cins", "EvrakNo", "Vade", "Tutar", "Açıklama",
+                               "Ref", "Saat"}),
              QStringLiteral("%1|Tahsilat|Nakit|TH1|null|100.00|Elden tahsilat||11:15\n"
                             "%1|Tahsilat|Çek|TH1|%2|50.00|Elden tahsilat|ÇEK-77|11:15")
                  .arg(Iso(t, 40), Iso(t, -30)));
@@ -260,7 +240,8 @@ void TestAccountsStatement::shouldGiveCardPaymentNumberOnlyForCardPayments()
     QCOMPARE(Proxy().SanalposSiranoVer(int(m_fixture->th1)), 0);
     QCOMPARE(Proxy().SanalposSiranoVer(int(m_fixture->sf1)), 0);
     const platform::DataSet *lines = Proxy().Tahsilat(int(m_fixture->card));
-    QCOMPARE(Rows(*lines, {"Cins", "Tutar", "Ref"}), QStringLiteral("Kredi Kartı|168.59|123456"));
+    QCOMPARE(RowsText(*lines, {"Cins", "Tutar", "Ref"}),
+             QStringLiteral("Kredi Kartı|168.59|123456"));
 }
 
 void TestAccountsStatement::shouldSendWholeReceiptWithItsSize()
@@ -342,7 +323,7 @@ void TestAccountsStatement::shouldBookCardPaymentAsCollectionWithReceipt()
         RecordCardPayment(m_fixture->Db(), payment);
 
     const platform::DataSet *statement = Proxy().CariEkstreVer(4);
-    QCOMPARE(Rows(*statement, {"TURADI", "BORC", "ALACAK", "BAKIYE", "D", "IDNO"}),
+    QCOMPARE(RowsText(*statement, {"TURADI", "BORC", "ALACAK", "BAKIYE", "D", "IDNO"}),
              QStringLiteral("Tahsilat|0.00|1234.57|-1234.57|A|%1").arg(receipt.movementId));
     QCOMPARE(Proxy().SanalposSiranoVer(int(receipt.movementId)), receipt.number);
     qint64 size = 0;

@@ -1,13 +1,12 @@
 #include "appserver/content/banners.h"
 #include "appserver/content/contentadmin.h"
-#include "appserver/content/contentschema.h"
 #include "appserver/content/gifwriter.h"
 #include "appserver/content/openingscreens.h"
 #include "appserver/content/tickertext.h"
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
-#include "appserver/data/schema.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
+#include "support/scratchdatabase.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -41,8 +40,9 @@ private slots:
     void installerMustBeAReadableFile();
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<appserver::Database> m_db;
+    QTemporaryDir m_dir; // files the tests hand over
+    std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
+    appserver::Database *m_db = nullptr; // m_scratch's connection
 };
 
 namespace {
@@ -90,19 +90,14 @@ QImage Bands(QSize size)
 void TestContentAdmin::init()
 {
     QVERIFY(m_dir.isValid());
-    appserver::DatabaseOptions options;
-    options.path = m_dir.filePath(QStringLiteral("admin.sqlite"));
-    QFile::remove(options.path);
-    m_db = std::make_unique<appserver::Database>(options);
-    std::vector<appserver::SchemaStep> steps = appserver::CoreSchema();
-    for (appserver::SchemaStep &step : appserver::ContentSchema())
-        steps.push_back(std::move(step));
-    appserver::MigrateSchema(*m_db, steps);
+    m_scratch = std::make_unique<testsupport::ScratchDatabase>();
+    m_db = &m_scratch->Db();
 }
 
 void TestContentAdmin::cleanup()
 {
-    m_db.reset();
+    m_db = nullptr;
+    m_scratch.reset();
 }
 
 void TestContentAdmin::gifFramesDecodeToTheirPixels_data()

@@ -1,15 +1,8 @@
 #include "ordersfixture.h"
 
-#include "appserver/data/schema.h"
 #include "appserver/data/textfold.h"
 #include "appserver/orders/ordersmethods.h"
-#include "appserver/orders/ordersschema.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
-#include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -26,59 +19,11 @@ void AddItem(appserver::Database &db, int id, const QString &kod, const QString 
              appserver::FoldSearchText(QStringList{kod, adi, oem1}.join(QLatin1Char(' ')))});
 }
 
-// PostgreSQL prepares only queries and changes of rows; the database itself is made without.
-void RunUnprepared(appserver::Database &db, const QString &sql)
-{
-    QSqlQuery query(db.Handle());
-    if (!query.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-}
-
-QString CellText(const platform::Field &f, int row)
-{
-    if (f.IsNullAt(row))
-        return QStringLiteral("null");
-    if (f.DataType() == platform::FieldType::Float || f.DataType() == platform::FieldType::Currency)
-        return QString::number(f.FloatAt(row), 'f', 2);
-    return f.StringAt(row);
-}
-
 } // namespace
 
 OrdersFixture::OrdersFixture()
 {
-    if (!m_dir.isValid())
-        qFatal("no temporary folder");
-    appserver::DatabaseOptions options;
-    options.path = m_dir.filePath(QStringLiteral("orders.sqlite"));
-    // B2B_TEST_PGSQL="host port user" runs the same tests on a fresh PostgreSQL database.
-    const QStringList pg =
-        qEnvironmentVariable("B2B_TEST_PGSQL").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pg.size() == 3) {
-        appserver::DatabaseOptions admin;
-        admin.driver = QStringLiteral("QPSQL");
-        admin.host = pg.at(0);
-        admin.port = pg.at(1).toInt();
-        admin.user = pg.at(2);
-        admin.name = QStringLiteral("postgres");
-        static QAtomicInt counter;
-        m_pgName = QStringLiteral("b2b_orders_%1_%2")
-                       .arg(QCoreApplication::applicationPid())
-                       .arg(counter.fetchAndAddRelaxed(1));
-        m_pgAdmin = admin;
-        {
-            appserver::Database server(admin);
-            RunUnprepared(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgName));
-            RunUnprepared(server, QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
-        }
-        options = admin;
-        options.name = m_pgName;
-    }
-    m_pool = std::make_unique<appserver::DatabasePool>(options);
-    std::vector<appserver::SchemaStep> steps = appserver::CoreSchema();
-    for (appserver::SchemaStep &step : appserver::OrdersSchema())
-        steps.push_back(std::move(step));
-    appserver::MigrateSchema(Db(), steps);
+    m_pool = std::make_unique<appserver::DatabasePool>(m_scratch.Options());
     Fill();
     appserver::RegisterOrdersMethods(m_handlers, *m_pool);
     m_server = std::make_unique<testsupport::TestServer>(m_handlers);
@@ -89,15 +34,6 @@ OrdersFixture::~OrdersFixture()
     // The server's workers use the pool: stop them first, then close every connection.
     m_server.reset();
     m_pool.reset();
-    if (!m_pgName.isEmpty()) {
-        appserver::Database server(m_pgAdmin);
-        RunUnprepared(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgName));
-    }
-}
-
-bool OrdersFixture::IsSqlite()
-{
-    return Db().IsSqlite();
 }
 
 void OrdersFixture::Fill()
@@ -127,14 +63,8 @@ void OrdersFixture::Fill()
     AddItem(db, 5, QStringLiteral("FR-10015"), QStringLiteral("Fren Hortumu"), QString(), 10, 0, 0,
             0, 20);
     db.Exec(QStringLiteral("INSERT INTO resim (stok_id, jpeg) VALUES (1, ?)"), {PictureOf(1)});
-    if (!db.IsSqlite()) {
-        // The rows above chose their own ids; later rows must not reuse them.
-        for (const char *table : {"satici", "cari", "kullanici", "stok"})
-            db.Exec(
-                QStringLiteral(
-                    "SELECT setval(pg_get_serial_sequence('%1', 'id'), (SELECT MAX(id) FROM %1))")
-                    .arg(QLatin1String(table)));
-    }
+    // The rows above chose their own ids; later rows must not reuse them.
+    testsupport::ScratchDatabase::ContinueIdsAfterHighest(db);
     tx.Commit();
 }
 
@@ -171,30 +101,4 @@ qint64 OrdersFixture::Count(const QString &table)
 {
     // Only the fixed table names of the tests come here.
     return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
-}
-
-QString RowText(const platform::DataSet &table, int row, const QStringList &fields)
-{
-    QStringList cells;
-    for (const QString &name : fields)
-        cells << CellText(table.FieldByName(name), row);
-    return cells.join(QLatin1Char('|'));
-}
-
-QString ColumnText(const platform::DataSet &table, const QString &field)
-{
-    QStringList cells;
-    const platform::Field &f = table.FieldByName(field);
-    for (int row = 0; row < table.RecordCount(); ++row)
-        cells << CellText(f, row);
-    return cells.join(QLatin1Char('|'));
-}
-
-QStringList FieldTypes(const platform::DataSet &table)
-{
-    QStringList types;
-    for (int i = 0; i < table.FieldCount(); ++i)
-        types << table.Fields(i).FieldName() + QLatin1Char(':') +
-                     platform::FieldTypeName(table.Fields(i).DataType());
-    return types;
 }

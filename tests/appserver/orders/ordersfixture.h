@@ -2,21 +2,20 @@
 
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
-#include "appserver/methodhandlers.h"
+#include "appserver/transport/methodhandlers.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
+#include "platform/core/dataset.h"
+#include "server/proxy/proxim.h"
+#include "session/records/baglantiu.h"
+#include "support/scratchdatabase.h"
+#include "support/tabletext.h"
 #include "support/testserver.h"
 
-#include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 
-// A small SQLite database with the core and orders tables, a few customers, users and items,
-// served over real HTTP by the in-process server with the orders methods registered. Tests
-// call it through the client's own proxy. With B2B_TEST_PGSQL="host port user" set, the same
-// data lives in a fresh PostgreSQL database instead, dropped again afterwards.
+// A scratch database (SQLite, or PostgreSQL with B2B_TEST_PGSQL: see ScratchDatabase) with a
+// few customers, users and items, served over real HTTP by the in-process server with the
+// orders methods registered. Tests call it through the client's own proxy.
 //
 // Customers: 1 "C001" rates 10+5, 2 "C002" no rates, 3 "C003" rates 20+10+5+2.
 // Users: 1 customer user of C001 (type 3), 2 customer user of C002 (type 4), 3 salesperson
@@ -35,7 +34,7 @@ public:
     // The test thread's own connection to the same database.
     appserver::Database &Db() { return m_pool->ForThisThread(); }
     appserver::MethodHandlers &Handlers() { return m_handlers; }
-    bool IsSqlite();
+    bool IsSqlite() const { return m_scratch.IsSqlite(); }
 
     // A fresh session record acting for a customer as a user (0: none).
     static std::unique_ptr<TSonucBilgisi> Session(int carino, int sirano, int musteriTipi = 3);
@@ -55,17 +54,8 @@ public:
 private:
     void Fill();
 
-    QTemporaryDir m_dir;
-    QString m_pgName; // the PostgreSQL database made for this fixture, if any
-    appserver::DatabaseOptions m_pgAdmin;
+    testsupport::ScratchDatabase m_scratch; // outlives every connection below
     std::unique_ptr<appserver::DatabasePool> m_pool;
     appserver::MethodHandlers m_handlers;
     std::unique_ptr<testsupport::TestServer> m_server;
 };
-
-// The named fields of one row, "|"-joined: numbers with two decimals, the rest as text.
-QString RowText(const platform::DataSet &table, int row, const QStringList &fields);
-// One field of every row, "|"-joined in row order.
-QString ColumnText(const platform::DataSet &table, const QString &field);
-// "NAME:Type" of every field, in order.
-QStringList FieldTypes(const platform::DataSet &table);

@@ -3,10 +3,12 @@
 
 #include "ordersfixture.h"
 
-#include "platform/error.h"
-#include "server/mobilstokunit.h"
+#include "platform/core/error.h"
+#include "server/contract/mobilstokunit.h"
 
 #include <QtTest>
+
+using namespace testsupport;
 
 class TestOrdersBasket : public QObject
 {
@@ -138,11 +140,7 @@ void TestOrdersBasket::shouldSendEveryColumnTheBasketReads()
     const int sirano = AddLine(1, 1, 1, 2);
     auto client = m_fixture->Connect();
     platform::DataSet *basket = (*client)->SepetVer2(1);
-    QStringList missing;
-    for (const QString &column : kBasketColumns)
-        if (!FieldTypes(*basket).contains(column))
-            missing << column;
-    QCOMPARE(missing, QStringList());
+    QCOMPARE(MissingColumns(*basket, kBasketColumns), QStringList());
     QCOMPARE(RowText(*basket, 0,
                      {"SEC", "SIRANO", "STOKNO", "STOK_STOKNO", "BARKOD", "STOKADI", "MARKA",
                       "FINISHKOD", "MODEL", "KDV", "VEREN", "CARIKOD", "CARIADI", "DURUM"}),

@@ -3,11 +3,13 @@
 
 #include "ordersfixture.h"
 
-#include "platform/error.h"
-#include "platform/stream.h"
-#include "server/mobilstokunit.h"
+#include "platform/core/error.h"
+#include "platform/core/stream.h"
+#include "server/contract/mobilstokunit.h"
 
 #include <QtTest>
+
+using namespace testsupport;
 
 class TestOrdersCatalogue : public QObject
 {
@@ -79,15 +81,6 @@ const QStringList kStockListColumns = {"DURUM:Integer",
                                        "INDIRIM:Float",
                                        "ESKIFIYAT:Float"};
 
-QStringList Missing(const QStringList &wanted, const QStringList &actual)
-{
-    QStringList missing;
-    for (const QString &column : wanted)
-        if (!actual.contains(column))
-            missing << column;
-    return missing;
-}
-
 } // namespace
 
 void TestOrdersCatalogue::init()
@@ -120,7 +113,7 @@ void TestOrdersCatalogue::shouldSendEveryColumnTheListsReadWithItsWireType()
     else
         table = (*client)->KampanyaliVer2(1, 3);
     QVERIFY(table->RecordCount() > 0);
-    QCOMPARE(Missing(kStockListColumns, FieldTypes(*table)), QStringList());
+    QCOMPARE(MissingColumns(*table, kStockListColumns), QStringList());
 }
 
 void TestOrdersCatalogue::shouldPriceItemsForTheSessionsCustomer_data()
@@ -290,7 +283,7 @@ void TestOrdersCatalogue::shouldAnswerAnUnknownCustomerWithAnEmptyList()
     auto client = m_fixture->Connect();
     platform::DataSet *news = (*client)->YenilerVer2(99);
     QCOMPARE(news->RecordCount(), 0);
-    QCOMPARE(Missing(kStockListColumns, FieldTypes(*news)), QStringList());
+    QCOMPARE(MissingColumns(*news, kStockListColumns), QStringList());
     QCOMPARE((*client)->KampanyaliVer2(99, 3)->RecordCount(), 0);
 }
 

@@ -4,11 +4,12 @@
 #include "ordersfixture.h"
 
 #include "appserver/orders/ordersdemo.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
-#include <QSqlRecord>
 #include <QtTest>
 #include <functional>
+
+using namespace testsupport;
 
 // One call through the proxy, reduced to a text that two equal answers share.
 using Fetch = std::function<QString(TServerMethods1Client &)>;
@@ -90,15 +91,6 @@ const QStringList kOrderLineColumns = {"VERILISTARIHI:DateTime",
                                        "TESLIM:String",
                                        "KARGO:String"};
 
-QStringList Missing(const QStringList &wanted, const QStringList &actual)
-{
-    QStringList missing;
-    for (const QString &column : wanted)
-        if (!actual.contains(column))
-            missing << column;
-    return missing;
-}
-
 QString FooterText(const TSiparisDipAyrinti &d)
 {
     return QStringList{d.Durumu(), d.TeslimCinsi(), d.KargoCinsi(), d.Kargo(),
@@ -109,23 +101,16 @@ QString FooterText(const TSiparisDipAyrinti &d)
 // Every row of the order tables, for comparing two databases.
 QString Dump(appserver::Database &db)
 {
-    QStringList rows;
+    QStringList tables;
     for (const char *sql :
          {"SELECT cari_id, veren_id, tarih, durum, teslim_id, kargo_id, kargofirma_id, aciklama,"
           " bizimmesaj, saticinotu, tutar, nettutar, kdvlitutar FROM siparis ORDER BY id",
           "SELECT siparis_id, stok_id, miktar, teslimedilen, birimfiyat, nettutar FROM "
           "siparis_satir"
           " ORDER BY id",
-          "SELECT cari_id, stok_id, miktar, sec, nettutar FROM sepet ORDER BY id"}) {
-        QSqlQuery q = db.Exec(QString::fromLatin1(sql));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
-    }
-    return rows.join(QLatin1Char('\n'));
+          "SELECT cari_id, stok_id, miktar, sec, nettutar FROM sepet ORDER BY id"})
+        tables << QueryText(db, QString::fromLatin1(sql));
+    return tables.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -167,11 +152,7 @@ int TestOrdersOrders::PlaceOrder(const QList<QPair<int, double>> &lines, const Q
 QString TestOrdersOrders::Basket()
 {
     auto client = m_fixture->Connect();
-    platform::DataSet *basket = (*client)->SepetVer2(1);
-    QStringList lines;
-    for (int row = 0; row < basket->RecordCount(); ++row)
-        lines << RowText(*basket, row, {"SIRANO", "BARKOD", "SEC", "MIKTAR", "NETTUTAR"});
-    return lines.join(QLatin1Char(';'));
+    return RowsText(*(*client)->SepetVer2(1), {"SIRANO", "BARKOD", "SEC", "MIKTAR", "NETTUTAR"});
 }
 
 void TestOrdersOrders::shouldTurnTheSelectedLinesIntoOneOrder()
@@ -198,7 +179,7 @@ void TestOrdersOrders::shouldTurnTheSelectedLinesIntoOneOrder()
 
     const int idno = int(orders->FieldByName(QStringLiteral("IDNO")).IntAt(0));
     platform::DataSet *lines = (*client)->SiparisAyrintisi2(1, idno);
-    QCOMPARE(Missing(kOrderLineColumns, FieldTypes(*lines)), QStringList());
+    QCOMPARE(MissingColumns(*lines, kOrderLineColumns), QStringList());
     QCOMPARE(
         RowText(*lines, 0,
                 {"SIRANO", "BARKOD", "MIKTAR", "TESLIMEDILEN", "KALAN", "NETTUTAR", "INDIRIMYAZI"}),
@@ -340,7 +321,7 @@ void TestOrdersOrders::shouldListTheOrderLinesOfOneItemOrOfAll()
     const int newer = PlaceOrder({{1, 2}});
     auto client = m_fixture->Connect();
     platform::DataSet *all = (*client)->TumSiparislerVer(1, 0);
-    QCOMPARE(Missing(kOrderLineColumns, FieldTypes(*all)), QStringList());
+    QCOMPARE(MissingColumns(*all, kOrderLineColumns), QStringList());
     QCOMPARE(ColumnText(*all, QStringLiteral("IDNO")),
              QStringLiteral("%1|%2|%2").arg(newer).arg(older));
     platform::DataSet *one = (*client)->TumSiparislerVer(1, 1);
@@ -517,11 +498,7 @@ void TestOrdersOrders::shouldAnswerTheOlderVariantsLikeTheCurrentMethods_data()
     QTest::addColumn<Fetch>("older");
     QTest::addColumn<Fetch>("current");
     const auto rows = [](platform::DataSet *table, const QStringList &fields) {
-        QStringList lines;
-        for (int row = 0; row < table->RecordCount(); ++row)
-            lines << RowText(*table, row, fields);
-        return QString::number(table->RecordCount()) + QLatin1Char(':') +
-               lines.join(QLatin1Char(';'));
+        return QString::number(table->RecordCount()) + QLatin1Char(':') + RowsText(*table, fields);
     };
     const QStringList stock = {"BARKOD", "FIYAT", "NETFIYAT", "INDIRIMYAZI"};
     const QStringList lines = {"SIRANO", "BARKOD", "MIKTAR", "KALAN", "NETTUTAR"};
@@ -558,12 +535,12 @@ void TestOrdersOrders::shouldAnswerTheOlderVariantsLikeTheCurrentMethods_data()
     QTest::newRow("TeslimVer") << Fetch([=](TServerMethods1Client &p) {
         return rows(p.TeslimVer(), {"ID", "ADI"});
     }) << Fetch([](TServerMethods1Client &) {
-        return QStringLiteral("3:1|Kargo ile Teslim;2|Depodan Teslim;3|Firma Aracı ile Teslim");
+        return QStringLiteral("3:1|Kargo ile Teslim\n2|Depodan Teslim\n3|Firma Aracı ile Teslim");
     });
     QTest::newRow("KargoVer") << Fetch([=](TServerMethods1Client &p) {
         return rows(p.KargoVer(), {"ID", "ADI"});
     }) << Fetch([](TServerMethods1Client &) {
-        return QStringLiteral("2:1|Alıcı Ödemeli;2|Gönderici Ödemeli");
+        return QStringLiteral("2:1|Alıcı Ödemeli\n2|Gönderici Ödemeli");
     });
 }
 
