@@ -2,7 +2,7 @@
 
 #include "unit1.h"
 
-#include "session/utils.h"
+#include "session/common/utils.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,13 +1,14 @@
 // A command-line round trip through the client's proxy: opens a connection the way the
 // program does and calls a few server methods, printing what came back. Used by the demo
 // command and handy for checking a deployed server from a terminal.
-#include "server/proxim.h"
-#include "session/baglantiu.h"
-#include "session/utils.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
 
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -34,26 +35,34 @@ int main(int argc, char *argv[])
     platform::Connection bagc;
     bagc.SetParam(QStringLiteral("HostName"), parser.value(QStringLiteral("host")));
     bagc.SetParam(QStringLiteral("Port"), parser.value(QStringLiteral("port")));
-    if (!BaglantiAc(bagc, 0)) {
-        out << kBaglantiKurulamiyor << Qt::endl;
-        return 1;
-    }
+    bool acildi = false;
     try {
-        TServerMethods1Client proxy(&bagc);
-        out << "EchoString(\"Merhaba Dünya\") = "
-            << proxy.EchoString(QStringLiteral("Merhaba Dünya")) << Qt::endl;
-        out << "ReverseString(\"Dorvena\") = " << proxy.ReverseString(QStringLiteral("Dorvena"))
-            << Qt::endl;
-        try {
-            TSonucBilgisi *bilgi = proxy.BuyukGetir(parser.value(QStringLiteral("machine")));
-            if (bilgi)
-                out << "BuyukGetir: Varmi=" << (bilgi->Varmi() ? "true" : "false") << " ADI=\""
-                    << bilgi->ADI() << "\" CariAdi=\"" << bilgi->CariAdi()
-                    << "\" Version=" << bilgi->Version() << Qt::endl;
-            else
-                out << "BuyukGetir: no record" << Qt::endl;
-        } catch (const platform::ServerError &e) {
-            out << "BuyukGetir: " << e.Message() << Qt::endl;
+        const bool tamam =
+            SunucuCagrisi(bagc)
+                .Ac(SunucuCagrisi::Acilis::Sessizce)
+                .Hatada(SunucuCagrisi::Hata::Yukari)
+                .Calistir([&](TServerMethods1Client &proxy) {
+                    acildi = true;
+                    out << "EchoString(\"Merhaba Dünya\") = "
+                        << proxy.EchoString(QStringLiteral("Merhaba Dünya")) << Qt::endl;
+                    out << "ReverseString(\"Dorvena\") = "
+                        << proxy.ReverseString(QStringLiteral("Dorvena")) << Qt::endl;
+                    try {
+                        TSonucBilgisi *bilgi =
+                            proxy.BuyukGetir(parser.value(QStringLiteral("machine")));
+                        if (bilgi)
+                            out << "BuyukGetir: Varmi=" << (bilgi->Varmi() ? "true" : "false")
+                                << " ADI=\"" << bilgi->ADI() << "\" CariAdi=\"" << bilgi->CariAdi()
+                                << "\" Version=" << bilgi->Version() << Qt::endl;
+                        else
+                            out << "BuyukGetir: no record" << Qt::endl;
+                    } catch (const platform::ServerError &e) {
+                        out << "BuyukGetir: " << e.Message() << Qt::endl;
+                    }
+                });
+        if (!tamam) {
+            out << kBaglantiKurulamiyor << Qt::endl;
+            return 1;
         }
     } catch (const platform::Error &e) {
         out << "Error: " << e.Message() << Qt::endl;

@@ -2,19 +2,18 @@
 
 #include "catalogue/sepetsatiracici.h"
 #include "catalogue/stoklistesi.h"
+#include "content/dosyaindiru.h"
+#include "content/formistekyeniu.h"
 #include "orders/sepetsayfasi.h"
-#include "orders/siparisgonder.h"
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
 #include "platform/deployment.h"
-#include "platform/gridview.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
-#include "session/baglantiu.h"
-#include "session/beklesinu.h"
-#include "session/girisformu.h"
-#include "session/utils.h"
+#include "session/common/beklesinu.h"
+#include "session/common/utils.h"
+#include "session/login/girisformu.h"
+#include "session/records/baglantiu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -83,31 +82,16 @@ TForm1::TForm1()
     layout->addWidget(panel5);
     setCentralWidget(central);
     BuildMenu();
-    stokListesi = new StokListesi({this, sPageControl1, sstoklistesi, araedit, SpeedButton2,
-                                   SpeedButton1, gifstokara, bagc.get(), sbilgi.get()},
-                                  this);
-    sepetSayfasi =
-        new SepetSayfasi({sPageControl1, ssepet, araedit, bagc.get(), sbilgi.get()}, this);
-    satirAcici = std::make_unique<SepetSatirAcici>(SepetSatirAcici::Baglam{
-        this, sbilgi.get(), bagc.get(), [this] { return sepetSayfasi->sepet(); },
-        [this] { sepetSayfasi->SepetYukle(); }});
-    connect(stokListesi, &StokListesi::SatirAc, this, [this](int row) {
-        if (platform::DataSet *stok = stokListesi->cxGrid1->Data())
-            satirAcici->ListeCiftTik(KaynakListe::Stok, *stok, OdakStokno(*stok, row));
-    });
+    const SayfaBaglami baglam{this, sbilgi.get(), bagc.get()};
+    sepetSayfasi = new SepetSayfasi(baglam, ssepet, araedit, this);
+    satirAcici = std::make_unique<SepetSatirAcici>(
+        baglam, SepetSatirAcici::Sepet{[this] { return sepetSayfasi->sepet(); },
+                                       [this] { sepetSayfasi->SepetYukle(); }});
+    stokListesi =
+        new StokListesi(baglam, sstoklistesi, {araedit, SpeedButton2, SpeedButton1, gifstokara},
+                        satirAcici.get(), this);
     connect(sepetSayfasi, &SepetSayfasi::SatirAc, this,
             [this](int sirano) { satirAcici->SepetSatiriAc(sirano); });
-    connect(sepetSayfasi, &SepetSayfasi::Gonder, this, [this] {
-        SiparisGonderme g;
-        g.pencere = this;
-        g.sbilgi = sbilgi.get();
-        g.bagc = bagc.get();
-        g.sepet = sepetSayfasi->sepet();
-        g.aciklamagir = sepetSayfasi->aciklamagir;
-        g.uyari = sepetSayfasi->lbluyarbakiye->text();
-        g.SepetYukle = [this] { sepetSayfasi->SepetYukle(); };
-        g.Button1Click();
-    });
     araedit->setFocus();
 }
 
@@ -315,6 +299,8 @@ bool TForm1::GirisKontrol()
         Tgirisform login(this);
         login.bagim = bagc.get();
         login.Bilgim = sbilgi.get();
+        login.surumGuncelleyici = GuncellemeIndir;
+        login.istekSayfasi = IstekFormuGoster;
         if (login.exec() != QDialog::Accepted) {
             platform::CurrentShell().Terminate(0);
             return false;

@@ -2,8 +2,8 @@
 // serves the server methods and the notification channel (and the web host on its own port)
 // until SIGINT or SIGTERM; with a command it does one administration chore and ends.
 
-#include "httpserver.h"
-#include "methodhandlers.h"
+#include "appserver/transport/httpserver.h"
+#include "appserver/transport/methodhandlers.h"
 #include "modules.h"
 
 #include "content/contentadmin.h"
@@ -11,7 +11,7 @@
 #include "data/database.h"
 #include "data/databasepool.h"
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <QCommandLineParser>
 #include <QDir>

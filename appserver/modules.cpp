@@ -4,7 +4,7 @@
 #include "accounts/accountsmethods.h"
 #include "accounts/accountsschema.h"
 #include "accounts/cardpayment.h"
-#include "builtinmethods.h"
+#include "appserver/transport/builtinmethods.h"
 #include "content/contentdemo.h"
 #include "content/contentmethods.h"
 #include "content/contentschema.h"

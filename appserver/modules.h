@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router.h"
+#include "appserver/transport/router.h"
 
 #include "data/demo.h"
 #include "data/schema.h"

@@ -2,11 +2,11 @@
 // client's proxy against the real server transport (in this process, its own threads).
 // With --compare URL it also times plain GETs of URL (for example a static page of a web
 // server on this machine) with the same HTTP client, as the baseline.
-#include "appserver/builtinmethods.h"
-#include "appserver/httpserver.h"
-#include "appserver/methodhandlers.h"
+#include "appserver/transport/builtinmethods.h"
+#include "appserver/transport/httpserver.h"
+#include "appserver/transport/methodhandlers.h"
 #include "platform/connection.h"
-#include "server/proxim.h"
+#include "server/proxy/proxim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

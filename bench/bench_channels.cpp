@@ -8,10 +8,10 @@
 // (the kernel's socket buffers are not in VmRSS).
 #include "benchstats.h"
 
-#include "appserver/builtinmethods.h"
-#include "appserver/httpserver.h"
-#include "appserver/methodhandlers.h"
-#include "appserver/notificationchannel.h"
+#include "appserver/transport/builtinmethods.h"
+#include "appserver/transport/httpserver.h"
+#include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/notificationchannel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

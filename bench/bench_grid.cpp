@@ -4,7 +4,7 @@
 // Runs on the offscreen platform unless another is set.
 #include "stocktable.h"
 
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 

@@ -12,14 +12,14 @@
 
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
-#include "appserver/httpserver.h"
-#include "appserver/methodhandlers.h"
 #include "appserver/modules.h"
+#include "appserver/transport/httpserver.h"
+#include "appserver/transport/methodhandlers.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "server/proxy/proxim.h"
+#include "session/records/baglantiu.h"
 
 #include <QDir>
 #include <QElapsedTimer>

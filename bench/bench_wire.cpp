@@ -2,9 +2,9 @@
 // QJsonDocument parsing of the same bytes. Prints medians of several runs.
 #include "stocktable.h"
 
-#include "platform/dataset.h"
-#include "platform/jsonwriter.h"
-#include "platform/wirereply.h"
+#include "platform/core/dataset.h"
+#include "platform/core/jsonwriter.h"
+#include "platform/core/wirereply.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

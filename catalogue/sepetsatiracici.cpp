@@ -5,13 +5,14 @@
 #include "tutarkutusu.h"
 
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/stream.h"
 #include "platform/shell.h"
-#include "platform/stream.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
-#include "session/utils.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
 
 #include <QImage>
 #include <QLabel>
@@ -191,24 +192,24 @@ std::optional<int> SepettekiSatir(platform::DataSet *sepet, int stokno)
 
 void ResimYukle(int stokno, OrantiliResim *resim, platform::Connection &bagc)
 {
-    if (!BaglantiAc(bagc, 1))
-        return;
-    const auto kapat = qScopeGuard([&] { bagc.Close(); });
     try {
-        TServerMethods1Client proxy(&bagc);
-        qint64 boy = 0;
-        platform::MemoryStream *akis = proxy.ResimVer5(stokno, boy);
-        if (boy == 0 || !akis)
-            return;
-        akis->Seek(0);
-        const QByteArray bytes = platform::ReadAllInPieces(*akis);
-        if (bytes.size() != boy)
-            return; // a picture cut short is not shown
-        QImage image;
-        if (!image.loadFromData(bytes, "JPEG"))
-            throw platform::ConversionError(QStringLiteral("JPEG resmi okunamadı"));
-        if (resim)
-            resim->SetPicture(QPixmap::fromImage(image));
+        SunucuCagrisi(bagc)
+            .Hatada(SunucuCagrisi::Hata::Yukari)
+            .Calistir([&](TServerMethods1Client &proxy) {
+                qint64 boy = 0;
+                platform::MemoryStream *akis = proxy.ResimVer5(stokno, boy);
+                if (boy == 0 || !akis)
+                    return;
+                akis->Seek(0);
+                const QByteArray bytes = platform::ReadAllInPieces(*akis);
+                if (bytes.size() != boy)
+                    return; // a picture cut short is not shown
+                QImage image;
+                if (!image.loadFromData(bytes, "JPEG"))
+                    throw platform::ConversionError(QStringLiteral("JPEG resmi okunamadı"));
+                if (resim)
+                    resim->SetPicture(QPixmap::fromImage(image));
+            });
     } catch (const platform::Error &e) {
         platform::MessageRequest kutu;
         kutu.text = HataSinifi(e) + QStringLiteral(": ") + e.Message();
@@ -219,7 +220,8 @@ void ResimYukle(int stokno, OrantiliResim *resim, platform::Connection &bagc)
     }
 }
 
-SepetSatirAcici::SepetSatirAcici(Baglam baglam) : m_baglam(std::move(baglam))
+SepetSatirAcici::SepetSatirAcici(const SayfaBaglami &baglam, Sepet sepet)
+    : m_baglam(baglam), m_sepet(std::move(sepet))
 {
     Q_ASSERT(m_baglam.sbilgi && m_baglam.bagc);
 }
@@ -237,10 +239,10 @@ void SepetSatirAcici::ListeCiftTik(KaynakListe kaynak, platform::DataSet &liste,
     try {
         if (!liste.Locate(QStringLiteral("STOK_STOKNO"), *odakStokno))
             return;
-        platform::DataSet *sepet = m_baglam.sepet ? m_baglam.sepet() : nullptr;
-        if ((!sepet || !sepet->Active()) && m_baglam.SepetYukle) {
-            m_baglam.SepetYukle();
-            sepet = m_baglam.sepet ? m_baglam.sepet() : nullptr;
+        platform::DataSet *sepet = m_sepet.sepet ? m_sepet.sepet() : nullptr;
+        if ((!sepet || !sepet->Active()) && m_sepet.SepetYukle) {
+            m_sepet.SepetYukle();
+            sepet = m_sepet.sepet ? m_sepet.sepet() : nullptr;
         }
         if (const std::optional<int> sirano = SepettekiSatir(sepet, *odakStokno))
             SepetSatiriAc(*sirano);
@@ -255,7 +257,7 @@ void SepetSatirAcici::YeniSatirAc(KaynakListe kaynak, const platform::DataSet &l
 {
     try {
         const ListeSatiri satir = ListeSatiri::Oku(liste);
-        auto *dialog = new Tstokayarinti(m_baglam.owner);
+        auto *dialog = new Tstokayarinti(m_baglam.pencere);
         YeniSatirDoldur(*dialog, kaynak, satir, MusteriTipi());
         if (kaynak != KaynakListe::Stok)
             ResimYukle(satir.stokno, dialog->Image1, *m_baglam.bagc);
@@ -269,18 +271,18 @@ void SepetSatirAcici::YeniSatirAc(KaynakListe kaynak, const platform::DataSet &l
 void SepetSatirAcici::SepetSatiriAc(int sirano)
 {
     try {
-        platform::DataSet *sepet = m_baglam.sepet ? m_baglam.sepet() : nullptr;
+        platform::DataSet *sepet = m_sepet.sepet ? m_sepet.sepet() : nullptr;
         if (!sepet || !sepet->Active() || !sepet->Locate(QStringLiteral("SIRANO"), sirano))
             return;
         const SepetSatiri satir = SepetSatiri::Oku(*sepet);
-        auto *dialog = new Tstokayarinti(m_baglam.owner);
+        auto *dialog = new Tstokayarinti(m_baglam.pencere);
         SepetSatiriDoldur(*dialog, satir, MusteriTipi());
         const std::optional<Onay> onay = Sor(dialog);
         if (!onay)
             return;
         // The basket is reloaded whatever the server answered, once something was sent.
-        if (SatirGuncelle(satir, onay->miktar, onay->fiyat) && m_baglam.SepetYukle)
-            m_baglam.SepetYukle();
+        if (SatirGuncelle(satir, onay->miktar, onay->fiyat) && m_sepet.SepetYukle)
+            m_sepet.SepetYukle();
     } catch (const platform::Error &e) {
         platform::CurrentShell().ShowError(e.Message());
     }
@@ -289,24 +291,21 @@ void SepetSatirAcici::SepetSatiriAc(int sirano)
 bool SepetSatirAcici::SatirEkle(const ListeSatiri &satir, double miktar, double fiyat)
 {
     const TSonucBilgisi &sbilgi = *m_baglam.sbilgi;
-    auto bilgim = std::make_unique<TSonucBilgisi>();
-    bilgim->Kopyala(sbilgi);
-    platform::Connection &bagc = *m_baglam.bagc;
-    if (!BaglantiAc(bagc, 1))
-        return false;
     int sonuc = 0;
-    {
-        const auto kapat = qScopeGuard([&] { bagc.Close(); });
-        TServerMethods1Client proxy(&bagc);
-        sonuc =
-            proxy.SepetEkle2(std::move(bilgim), sbilgi.CARINO(), satir.stokno, satir.barkod,
-                             satir.adi, miktar, TamKdv(satir.kdv), fiyat, satir.ind[0],
-                             sbilgi.Sirano(), satir.k, satir.ind[1], satir.ind[2], satir.ind[3]);
-    }
+    // An error of the call goes on to the opener's default error display.
+    if (!SunucuCagrisi(*m_baglam.bagc)
+             .Hatada(SunucuCagrisi::Hata::Yukari)
+             .Calistir([&](TServerMethods1Client &proxy) {
+                 sonuc = proxy.SepetEkle2(Kopya(sbilgi), sbilgi.CARINO(), satir.stokno,
+                                          satir.barkod, satir.adi, miktar, TamKdv(satir.kdv), fiyat,
+                                          satir.ind[0], sbilgi.Sirano(), satir.k, satir.ind[1],
+                                          satir.ind[2], satir.ind[3]);
+             }))
+        return false;
     if (sonuc != 1)
         return false;
-    if (m_baglam.SepetYukle)
-        m_baglam.SepetYukle();
+    if (m_sepet.SepetYukle)
+        m_sepet.SepetYukle();
     return true;
 }
 
@@ -314,15 +313,15 @@ std::optional<int> SepetSatirAcici::SatirGuncelle(const SepetSatiri &satir, doub
                                                   double fiyat)
 {
     const TSonucBilgisi &sbilgi = *m_baglam.sbilgi;
-    auto bilgim = std::make_unique<TSonucBilgisi>();
-    bilgim->Kopyala(sbilgi);
-    platform::Connection &bagc = *m_baglam.bagc;
-    if (!BaglantiAc(bagc, 1))
-        return std::nullopt;
-    const auto kapat = qScopeGuard([&] { bagc.Close(); });
-    TServerMethods1Client proxy(&bagc);
-    // The line is named by its number; its rates go back as they came.
-    return proxy.SepetGuncelle2(std::move(bilgim), sbilgi.CARINO(), 0, satir.barkod, satir.stokadi,
-                                miktar, TamKdv(satir.kdv), fiyat, satir.ind[0], sbilgi.Sirano(),
-                                satir.sirano, satir.ind[1], satir.ind[2], satir.ind[3]);
+    std::optional<int> sonuc;
+    SunucuCagrisi(*m_baglam.bagc)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            // The line is named by its number; its rates go back as they came.
+            sonuc = proxy.SepetGuncelle2(Kopya(sbilgi), sbilgi.CARINO(), 0, satir.barkod,
+                                         satir.stokadi, miktar, TamKdv(satir.kdv), fiyat,
+                                         satir.ind[0], sbilgi.Sirano(), satir.sirano, satir.ind[1],
+                                         satir.ind[2], satir.ind[3]);
+        });
+    return sonuc;
 }

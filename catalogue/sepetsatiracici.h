@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/common/sayfakiti.h"
+
 #include <QString>
 #include <array>
 #include <functional>
@@ -81,16 +83,15 @@ void ResimYukle(int stokno, OrantiliResim *resim, platform::Connection &bagc);
 class SepetSatirAcici
 {
 public:
-    struct Baglam
+    // The basket page, as the openers reach it.
+    struct Sepet
     {
-        QWidget *owner = nullptr;                   // the dialog is centred on it
-        const TSonucBilgisi *sbilgi = nullptr;      // the live session record
-        platform::Connection *bagc = nullptr;       // the main connection
         std::function<platform::DataSet *()> sepet; // the basket as loaded now, or null
         std::function<void()> SepetYukle;           // reloads the basket
     };
 
-    explicit SepetSatirAcici(Baglam baglam);
+    // The dialog is centred on the context's window.
+    SepetSatirAcici(const SayfaBaglami &baglam, Sepet sepet);
 
     // A double click in a list (or "Sepete Ekle"): `odakStokno` is the focused row's
     // STOK_STOKNO, nothing without a focused row. Loads the basket when it is not open yet;
@@ -111,5 +112,6 @@ public:
 private:
     int MusteriTipi() const;
 
-    Baglam m_baglam;
+    SayfaBaglami m_baglam;
+    Sepet m_sepet;
 };

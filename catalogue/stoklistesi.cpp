@@ -1,15 +1,14 @@
 #include "stoklistesi.h"
 
+#include "catalogue/sepetsatiracici.h"
 #include "platform/busyindicator.h"
-#include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
+#include "platform/core/dataset.h"
+#include "platform/core/numberformat.h"
 #include "platform/gridview.h"
-#include "platform/numberformat.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
-#include "session/beklesinu.h"
-#include "session/utils.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sekmeyukleme.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -137,6 +136,17 @@ platform::ColumnLayout StokListesi::Kolonlar()
     };
 }
 
+platform::ColumnRules StokListesi::MusteriTipiKolonlari()
+{
+    return {
+        {.kinds = {1, 2}, .field = "KALAN", .shown = true},
+        {.kinds = {1, 2}, .field = "ALINANSIPARIS", .shown = true},
+        {.kinds = {1, 2}, .field = "VERILENSIPARIS", .shown = true},
+        {.kinds = {4}, .field = "KAMPFIYAT", .shown = false},
+        {.kinds = {4}, .field = "K", .shown = false},
+    };
+}
+
 QString StokListesi::HarfCevir(const QString &typed)
 {
     QString out = typed;
@@ -204,11 +214,13 @@ QString StokListesi::FiyatBilgisi(const platform::DataSet &data, int row, const 
     return text;
 }
 
-StokListesi::StokListesi(Parcalar parcalar, QObject *parent) : QObject(parent), m(parcalar)
+StokListesi::StokListesi(const SayfaBaglami &baglam, QWidget *sayfa, AramaCubugu cubuk,
+                         SepetSatirAcici *acici, QObject *parent)
+    : QObject(parent), m(baglam), m_sayfa(sayfa), m_cubuk(cubuk), m_acici(acici)
 {
-    auto *layout = new QVBoxLayout(m.sayfa);
+    auto *layout = new QVBoxLayout(m_sayfa);
     layout->setContentsMargins(0, 0, 0, 0);
-    cxGrid1 = new platform::GridView(Kolonlar(), m.sayfa);
+    cxGrid1 = new platform::GridView(Kolonlar(), m_sayfa);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->SetSummaries(
         {{.field = QStringLiteral("OEM1"), .kind = platform::SummaryKind::Count}});
@@ -234,7 +246,7 @@ StokListesi::StokListesi(Parcalar parcalar, QObject *parent) : QObject(parent), 
     cxGrid1->SetContextMenu(popstok);
     connect(s2, &QAction::triggered, this, [this] {
         if (cxGrid1->FocusedSourceRow() >= 0)
-            emit SatirAc(cxGrid1->FocusedSourceRow());
+            SatirAc(cxGrid1->FocusedSourceRow());
     });
     connect(s3, &QAction::triggered, this, [this] {
         const int row = cxGrid1->FocusedSourceRow();
@@ -243,31 +255,61 @@ StokListesi::StokListesi(Parcalar parcalar, QObject *parent) : QObject(parent), 
                 int(cxGrid1->Data()->FieldByName(QStringLiteral("STOK_STOKNO")).IntAt(row)));
     });
     connect(cxGrid1, &platform::GridView::DoubleClicked, this,
-            [this](int row, const QString &) { emit SatirAc(row); });
+            [this](int row, const QString &) { SatirAc(row); });
 
-    m.araedit->installEventFilter(this);
+    m_cubuk.araedit->installEventFilter(this);
     // Every letter typed is kept in upper case (as the system upper-cases: i gives I).
-    connect(m.araedit, &QLineEdit::textEdited, m.araedit, [edit = m.araedit](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(pos);
+    connect(m_cubuk.araedit, &QLineEdit::textEdited, m_cubuk.araedit,
+            [edit = m_cubuk.araedit](const QString &text) {
+                const QString upper = text.toUpper();
+                if (upper != text) {
+                    const int pos = edit->cursorPosition();
+                    edit->setText(upper);
+                    edit->setCursorPosition(pos);
+                }
+            });
+    connect(cxGrid1, &platform::GridView::Resized, this, &StokListesi::cxGrid1Resize);
+
+    // The disabled search box is the one "search running" flag.
+    SekmeYukleme::Sayfa arama;
+    arama.grid = m_cubuk.araedit;
+    arama.mesgul = m_cubuk.gifstokara;
+    const auto odakla = [edit = QPointer<QLineEdit>(m_cubuk.araedit)] {
+        if (edit) {
+            edit->selectAll();
+            edit->setFocus();
         }
-    });
-    cxGrid1->installEventFilter(this);
-    connect(m.SpeedButton2, &QToolButton::clicked, this, &StokListesi::SpeedButton2Click);
-    connect(m.SpeedButton1, &QToolButton::clicked, this, &StokListesi::SpeedButton1Click);
+    };
+    // The page may be gone when a search ends.
+    const QPointer<StokListesi> self(this);
+    arama.yuklendi = [self, odakla](std::unique_ptr<platform::DataSet> rows) {
+        odakla();
+        if (!self)
+            return;
+        const int count = rows->RecordCount();
+        self->cxGrid1->SetDataSet(std::move(rows));
+        self->Baslik(sayfakiti::SayiliBaslik(count, kStokListesi));
+    };
+    arama.basarisiz = [self, odakla] {
+        odakla();
+        if (!self)
+            return;
+        self->cxGrid1->SetDataSet(std::make_unique<platform::DataSet>());
+        self->Baslik(kStokListesi);
+    };
+    m_arama = std::make_unique<SekmeYukleme>(std::move(arama));
+    connect(m_cubuk.SpeedButton2, &QToolButton::clicked, this, &StokListesi::SpeedButton2Click);
+    connect(m_cubuk.SpeedButton1, &QToolButton::clicked, this, &StokListesi::SpeedButton1Click);
 }
 
 bool StokListesi::Araniyor() const
 {
-    return !m.araedit->isEnabled();
+    return !m_cubuk.araedit->isEnabled();
 }
 
 bool StokListesi::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m.araedit && event->type() == QEvent::KeyPress) {
+    if (watched == m_cubuk.araedit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             AramaBaslat();
@@ -275,29 +317,35 @@ bool StokListesi::eventFilter(QObject *watched, QEvent *event)
         }
         const QString folded = HarfCevir(key->text());
         if (!key->text().isEmpty() && folded != key->text()) {
-            m.araedit->insert(folded.toUpper());
+            m_cubuk.araedit->insert(folded.toUpper());
             return true;
         }
     }
-    if (watched == cxGrid1 && event->type() == QEvent::Resize)
-        cxGrid1Resize();
     return QObject::eventFilter(watched, event);
 }
 
+StokListesi::~StokListesi() = default;
+
 void StokListesi::Baslik(const QString &caption)
 {
-    m.sayfalar->setTabText(m.sayfalar->indexOf(m.sayfa), caption);
+    sayfakiti::SekmeBasligi(m_sayfa, caption);
+}
+
+void StokListesi::SatirAc(int sourceRow)
+{
+    if (platform::DataSet *stok = cxGrid1->Data(); stok && m_acici)
+        m_acici->ListeCiftTik(KaynakListe::Stok, *stok, OdakStokno(*stok, sourceRow));
 }
 
 void StokListesi::SpeedButton2Click()
 {
-    if (m.araedit->isEnabled())
+    if (m_cubuk.araedit->isEnabled())
         AramaBaslat();
 }
 
 void StokListesi::Ara(const QString &text)
 {
-    m.araedit->setText(text);
+    m_cubuk.araedit->setText(text);
     SpeedButton2Click();
 }
 
@@ -305,63 +353,22 @@ void StokListesi::AramaBaslat()
 {
     if (Araniyor())
         return;
-    m.sayfalar->setCurrentWidget(m.sayfa);
-    if (m.araedit->text().trimmed().size() < 3) {
+    sayfakiti::SekmeyeGec(m_sayfa);
+    if (m_cubuk.araedit->text().trimmed().size() < 3) {
         MesajGoster(QStringLiteral("Lütfen en az 3 harf giriniz !"), 0,
                     {platform::DialogButton::Ok}, platform::DialogButton::Ok);
         return;
     }
-    m.araedit->setEnabled(false);
-    m.gifstokara->Start();
     cxGrid1->ClearFilters();
 
-    struct Sonuc
-    {
-        std::unique_ptr<platform::DataSet> rows;
-        bool failed = true;
-    };
-    auto sonuc = std::make_shared<Sonuc>();
-    auto bilgi = std::make_shared<TSonucBilgisi>();
-    bilgi->Kopyala(*m.sbilgi);
-    auto copy = std::make_shared<platform::Connection>(*m.bagc);
-    const QString text = m.araedit->text(); // sent as it stands: not trimmed
-    ArkaPlanda([sonuc, bilgi, copy, text] {
-        try {
-            if (!BaglantiAc(*copy, 0))
-                return;
-            TServerMethods1Client proxy(copy.get());
-            auto arg = std::make_unique<TSonucBilgisi>();
-            arg->Kopyala(*bilgi);
-            std::unique_ptr<platform::DataSet> rows =
-                proxy.Devral(proxy.StokAraGetir(text, std::move(arg)));
-            if (!rows || !rows->FindField(QStringLiteral("IND1")))
-                return; // without IND1 the answer is no stock list
-            SayiBicimle(*rows);
-            sonuc->rows = std::move(rows);
-            sonuc->failed = false;
-            copy->Close();
-        } catch (const platform::Error &) {
-            sonuc->failed = true;
-        }
-    })->Await([self = QPointer<StokListesi>(this), sonuc] {
-        if (!self)
-            return;
-        StokListesi &s = *self;
-        s.m.araedit->setEnabled(true);
-        s.m.araedit->selectAll();
-        s.m.araedit->setFocus();
-        s.m.gifstokara->Stop();
-        if (sonuc->failed) {
-            auto empty = std::make_unique<platform::DataSet>();
-            s.cxGrid1->SetDataSet(std::move(empty));
-            MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
-                        platform::DialogButton::Ok);
-            s.Baslik(kStokListesi);
-            return;
-        }
-        const int count = sonuc->rows->RecordCount();
-        s.cxGrid1->SetDataSet(std::move(sonuc->rows));
-        s.Baslik(QString::number(count) + QStringLiteral("=Stok Listesi"));
+    auto bilgi = std::shared_ptr<TSonucBilgisi>(Kopya(*m.sbilgi));
+    const QString text = m_cubuk.araedit->text(); // sent as it stands: not trimmed
+    m_arama->Yukle(*m.bagc, [bilgi, text](TServerMethods1Client &proxy) {
+        std::unique_ptr<platform::DataSet> rows =
+            proxy.Devral(proxy.StokAraGetir(text, Kopya(*bilgi)));
+        if (rows && !rows->FindField(QStringLiteral("IND1")))
+            rows.reset(); // without IND1 the answer is no stock list
+        return rows;
     });
 }
 
@@ -373,11 +380,11 @@ void StokListesi::SpeedButton1Click()
         cxGrid1->SetDataSet(std::make_unique<platform::DataSet>());
         Baslik(kStokListesi);
     }
-    m.sayfalar->setCurrentWidget(m.sayfa);
+    sayfakiti::SekmeyeGec(m_sayfa);
     cxGrid1->ClearFilters();
-    m.araedit->clear();
-    m.araedit->selectAll();
-    m.araedit->setFocus();
+    m_cubuk.araedit->clear();
+    m_cubuk.araedit->selectAll();
+    m_cubuk.araedit->setFocus();
 }
 
 void StokListesi::Sifirla()
@@ -385,32 +392,21 @@ void StokListesi::Sifirla()
     if (cxGrid1->Data() && cxGrid1->Data()->Active())
         cxGrid1->SetDataSet(std::make_unique<platform::DataSet>());
     Baslik(QStringLiteral("0=Stok Listesi"));
-    m.sayfalar->setCurrentWidget(m.sayfa);
-    m.araedit->selectAll();
-    m.araedit->setFocus();
+    sayfakiti::SekmeyeGec(m_sayfa);
+    m_cubuk.araedit->selectAll();
+    m_cubuk.araedit->setFocus();
 }
 
 void StokListesi::MusteriTipiKurallari(int musteriTipi)
 {
-    m_musteriTipi = musteriTipi;
-    if (musteriTipi == 1 || musteriTipi == 2) {
-        for (const char *field : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"}) {
-            cxGrid1->SetColumnVisible(QLatin1String(field), true);
-            cxGrid1->SetColumnOffered(QLatin1String(field), true);
-        }
-    } else if (musteriTipi == 4) {
-        for (const char *field : {"KAMPFIYAT", "K"}) {
-            cxGrid1->SetColumnVisible(QLatin1String(field), false);
-            cxGrid1->SetColumnOffered(QLatin1String(field), false);
-        }
-    }
+    cxGrid1->ApplyColumnRules(MusteriTipiKolonlari(), musteriTipi);
 }
 
 void StokListesi::cxGrid1Resize()
 {
     if (Araniyor())
         return;
-    const bool narrow = m.anaPencere->width() <= 1152;
+    const bool narrow = m.pencere->width() <= 1152;
     if (narrow) {
         for (const char *field : {"KDVDAHIL", "LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT"})
             cxGrid1->SetColumnVisible(QLatin1String(field), false);
@@ -418,8 +414,9 @@ void StokListesi::cxGrid1Resize()
         cxGrid1->SetRowHeight(100);
     } else {
         cxGrid1->SetColumnVisible(QStringLiteral("LISTEFIYAT1"), true);
-        // A customer who may not see campaigns does not get the column back on a relayout.
-        cxGrid1->SetColumnVisible(QStringLiteral("KAMPFIYAT"), m_musteriTipi != 4);
+        // A column the customer-type rules withdrew does not come back on a relayout.
+        cxGrid1->SetColumnVisible(QStringLiteral("KAMPFIYAT"),
+                                  cxGrid1->IsColumnOffered(QStringLiteral("KAMPFIYAT")));
         cxGrid1->SetColumnVisible(QStringLiteral("NETFIYAT"), true);
         cxGrid1->SetColumnVisible(kFiyatBilgisi, false);
         cxGrid1->SetRowHeight(40);

@@ -1,21 +1,22 @@
 #pragma once
 
 #include "platform/columnlayout.h"
+#include "session/common/sayfakiti.h"
 
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 class QLineEdit;
 class QMenu;
-class QTabWidget;
 class QToolButton;
 class QWidget;
-class TSonucBilgisi;
+class SekmeYukleme;
+class SepetSatirAcici;
 
 namespace platform {
 class BusyIndicator;
-class Connection;
 class DataSet;
 class GridView;
 } // namespace platform
@@ -28,21 +29,22 @@ class StokListesi : public QObject
     Q_OBJECT
 
 public:
-    struct Parcalar
+    // The search bar's parts, which live in the main window's header.
+    struct AramaCubugu
     {
-        QWidget *anaPencere;  // the main window: its width picks the layout
-        QTabWidget *sayfalar; // sPageControl1
-        QWidget *sayfa;       // sstoklistesi
         QLineEdit *araedit;
         QToolButton *SpeedButton2; // "Ara"
         QToolButton *SpeedButton1; // "Temizle"
         platform::BusyIndicator *gifstokara;
-        platform::Connection *bagc;
-        TSonucBilgisi *sbilgi;
     };
-    explicit StokListesi(Parcalar parcalar, QObject *parent = nullptr);
+    // `sayfa` is the tab page (sstoklistesi); the main window's width picks the layout.
+    // `acici` opens the stock detail dialog for a row (double click, "Sepete Ekle").
+    StokListesi(const SayfaBaglami &baglam, QWidget *sayfa, AramaCubugu cubuk,
+                SepetSatirAcici *acici, QObject *parent = nullptr);
+    ~StokListesi() override;
 
     static platform::ColumnLayout Kolonlar();
+    static platform::ColumnRules MusteriTipiKolonlari();
     // "ğ" → "g", "Ş" → "S", "ı" → "I" ...; other characters stay.
     static QString HarfCevir(const QString &typed);
     // The "Fiyat Bilgisi" cell's text for a row.
@@ -62,9 +64,10 @@ public:
     void cxGrid1Resize();
     bool Araniyor() const;
 
-signals:
-    // A double click or "Sepete Ekle" on a row: the stock detail dialog opens for it.
+    // A double click or "Sepete Ekle" on a row: the stock detail dialog for it.
     void SatirAc(int sourceRow);
+
+signals:
     // "Siparişleri Göster": the order movements of the row's item.
     void SiparisleriGoster(int stokno);
 
@@ -74,6 +77,9 @@ protected:
 private:
     void Baslik(const QString &caption);
 
-    Parcalar m;
-    int m_musteriTipi = 0;
+    SayfaBaglami m;
+    QWidget *m_sayfa;
+    AramaCubugu m_cubuk;
+    SepetSatirAcici *m_acici;
+    std::unique_ptr<SekmeYukleme> m_arama;
 };

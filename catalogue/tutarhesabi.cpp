@@ -1,6 +1,6 @@
 #include "tutarhesabi.h"
 
-#include "platform/numberformat.h"
+#include "platform/core/numberformat.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "tutarkutusu.h"
 
-#include "platform/numberformat.h"
+#include "platform/core/numberformat.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -45,3 +45,11 @@ void Tformistekyeni::Navigate(const QUrl &url)
     platform::CurrentShell().OpenUrl(url);
 #endif
 }
+
+void IstekFormuGoster(QWidget *owner, const QString &title, const QUrl &page)
+{
+    Tformistekyeni form(owner);
+    form.setWindowTitle(title);
+    form.Navigate(page);
+    form.exec();
+}

@@ -23,3 +23,6 @@ public:
 private:
     QUrl m_url;
 };
+
+// Shows the request page at `page` modally, with the given caption.
+void IstekFormuGoster(QWidget *owner, const QString &title, const QUrl &page);

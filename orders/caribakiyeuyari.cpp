@@ -1,10 +1,9 @@
 #include "caribakiyeuyari.h"
 
 #include "platform/connection.h"
-#include "platform/error.h"
-#include "server/proxim.h"
-#include "session/beklesinu.h"
-#include "session/utils.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
 
 #include <QLabel>
 
@@ -20,15 +19,20 @@ void CariBakiyeUyari::CariBakiyeUyariBak(const platform::Connection &bagc, int c
     if (m_label)
         m_label->clear();
     const quint64 bakis = ++*m_sonBakis;
-    auto copy = std::make_shared<platform::Connection>(bagc);
-    auto metin = std::make_shared<std::optional<QString>>();
-    ArkaPlanda([copy, metin, carino] {
-        *metin = CariVadeUyarisiAl(*copy, carino);
-    })->Await([label = m_label, sonBakis = m_sonBakis, bakis, metin] {
-        if (!label || *sonBakis != bakis || !metin->has_value())
-            return;
-        label->setText(**metin);
-    });
+    auto metin = std::make_shared<QString>();
+    platform::Connection ayarlar(bagc); // the helper runs the call on a copy of its own
+    // No warning rather than a message: the basket works without it.
+    SunucuCagrisi(ayarlar)
+        .Ac(SunucuCagrisi::Acilis::Sessizce)
+        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .ArkaPlanda(
+            [metin, carino](TServerMethods1Client &proxy) {
+                *metin = proxy.CariVadeGunGecmismiBul(carino);
+            },
+            [label = m_label, sonBakis = m_sonBakis, bakis, metin](bool basarili) {
+                if (label && *sonBakis == bakis && basarili)
+                    label->setText(*metin);
+            });
 }
 
 QString CariBakiyeUyari::Metin() const
@@ -38,15 +42,16 @@ QString CariBakiyeUyari::Metin() const
 
 std::optional<QString> CariVadeUyarisiAl(platform::Connection &baglanti, int carino)
 {
-    if (!BaglantiAc(baglanti, 0))
-        return std::nullopt;
     QString metin;
-    try {
-        TServerMethods1Client proxy(&baglanti);
-        metin = proxy.CariVadeGunGecmismiBul(carino);
-    } catch (const platform::Error &) {
-        metin.clear(); // no warning rather than a message: the basket works without it
-    }
-    baglanti.Close();
-    return metin;
+    bool acildi = false;
+    const bool tamam = SunucuCagrisi(baglanti)
+                           .Ac(SunucuCagrisi::Acilis::Sessizce)
+                           .Hatada(SunucuCagrisi::Hata::Sessiz)
+                           .Calistir([&](TServerMethods1Client &proxy) {
+                               acildi = true;
+                               metin = proxy.CariVadeGunGecmismiBul(carino);
+                           });
+    if (!acildi)
+        return std::nullopt;
+    return tamam ? metin : QString();
 }

@@ -2,42 +2,26 @@
 
 #include "caribakiyeuyari.h"
 #include "sepettoplam.h"
+#include "siparisgonder.h"
 
-#include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
+#include "platform/core/dataset.h"
 #include "platform/gridview.h"
-#include "platform/shell.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
-#include "session/utils.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using platform::CellKind;
-
-namespace {
-
-std::unique_ptr<TSonucBilgisi> Kopya(const TSonucBilgisi &bilgi)
-{
-    auto copy = std::make_unique<TSonucBilgisi>();
-    copy->Kopyala(bilgi);
-    return copy;
-}
-
-} // namespace
 
 platform::ColumnLayout SepetSayfasi::Kolonlar()
 {
@@ -117,11 +101,21 @@ platform::ColumnLayout SepetSayfasi::Kolonlar()
     };
 }
 
-SepetSayfasi::SepetSayfasi(Parcalar parcalar, QObject *parent) : QObject(parent), m(parcalar)
+platform::ColumnRules SepetSayfasi::MusteriTipiKolonlari()
 {
-    auto *layout = new QVBoxLayout(m.sayfa);
+    return {
+        {.kinds = {1, 2}, .field = "KALAN", .shown = true},
+        {.kinds = {3}, .field = "DURUM", .shown = false},
+    };
+}
+
+SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit *araedit,
+                           QObject *parent)
+    : QObject(parent), m(baglam), m_sayfa(sayfa), m_araedit(araedit)
+{
+    auto *layout = new QVBoxLayout(m_sayfa);
     layout->setContentsMargins(0, 0, 0, 0);
-    cxGrid2 = new platform::GridView(Kolonlar(), m.sayfa);
+    cxGrid2 = new platform::GridView(Kolonlar(), m_sayfa);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     platform::GridAppearance look;
     look.showFocusRect = false;
@@ -132,7 +126,7 @@ SepetSayfasi::SepetSayfasi(Parcalar parcalar, QObject *parent) : QObject(parent)
          {.field = QStringLiteral("NETTUTAR"), .kind = platform::SummaryKind::Sum}});
     layout->addWidget(cxGrid2, 1);
 
-    auto *panelsec = new QWidget(m.sayfa);
+    auto *panelsec = new QWidget(m_sayfa);
     auto *sec = new QHBoxLayout(panelsec);
     Button4 = new QPushButton(QStringLiteral("Hepsini Seç"), panelsec);
     Button5 = new QPushButton(QStringLiteral("Seçimleri Kaldır"), panelsec);
@@ -143,7 +137,7 @@ SepetSayfasi::SepetSayfasi(Parcalar parcalar, QObject *parent) : QObject(parent)
     sec->addWidget(lbluyarbakiye, 1);
     layout->addWidget(panelsec);
 
-    auto *panel4 = new QWidget(m.sayfa);
+    auto *panel4 = new QWidget(m_sayfa);
     auto *bottom = new QHBoxLayout(panel4);
     auto *mesaj = new QGroupBox(QStringLiteral("Mesaj"), panel4);
     auto *mesajLayout = new QVBoxLayout(mesaj);
@@ -203,13 +197,9 @@ SepetSayfasi::SepetSayfasi(Parcalar parcalar, QObject *parent) : QObject(parent)
     connect(Button4, &QPushButton::clicked, this, &SepetSayfasi::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &SepetSayfasi::Button5Click);
     connect(Button2, &QPushButton::clicked, this, &SepetSayfasi::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &SepetSayfasi::Gonder);
-    connect(m.sayfalar, &QTabWidget::currentChanged, this, [this](int index) {
-        // After the switch has been painted: loading talks to the server.
-        if (m.sayfalar->widget(index) == m.sayfa)
-            QTimer::singleShot(0, this, &SepetSayfasi::ssepetShow);
-    });
-    cxGrid2->installEventFilter(this);
+    connect(Button1, &QPushButton::clicked, this, &SepetSayfasi::Button1Click);
+    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { ssepetShow(); });
+    sayfakiti::GenislikKuraliBagla(*cxGrid2);
     m_uyari = std::make_unique<CariBakiyeUyari>(lbluyarbakiye);
     SepetToplamHesapla();
 }
@@ -221,36 +211,19 @@ platform::DataSet *SepetSayfasi::sepet() const
     return cxGrid2->Data();
 }
 
-bool SepetSayfasi::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == cxGrid2 && event->type() == QEvent::Resize)
-        cxGrid2Resize();
-    return QObject::eventFilter(watched, event);
-}
-
 void SepetSayfasi::SepetYukle()
 {
-    platform::Connection copy(*m.bagc);
-    if (!BaglantiAc(copy, 1))
-        return; // the previous basket stays
     std::unique_ptr<platform::DataSet> rows;
-    try {
-        TServerMethods1Client proxy(&copy);
-        rows = proxy.Devral(proxy.SepetVer2(m.sbilgi->CARINO()));
-    } catch (const platform::Error &) {
-        copy.Close();
-        MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
-                    platform::DialogButton::Ok);
-        return;
-    }
-    copy.Close();
+    const int carino = m.sbilgi->CARINO();
+    if (!SunucuCagrisi(*m.bagc).Kopyada().Calistir(
+            [&](TServerMethods1Client &proxy) { rows = proxy.Devral(proxy.SepetVer2(carino)); }))
+        return; // the previous basket stays
     if (!rows)
         return;
     SayiBicimle(*rows);
     const int count = rows->RecordCount();
     cxGrid2->SetDataSet(std::move(rows));
-    m.sayfalar->setTabText(m.sayfalar->indexOf(m.sayfa),
-                           QString::number(count) + QStringLiteral("=Sepet"));
+    sayfakiti::SekmeBasligi(m_sayfa, sayfakiti::SayiliBaslik(count, QStringLiteral("Sepet")));
     SepetToplamHesapla();
 }
 
@@ -272,18 +245,11 @@ void SepetSayfasi::SepetToplamHesapla()
 
 bool SepetSayfasi::SatirSecimGuncelle(int sirano, int secim)
 {
-    platform::Connection copy(*m.bagc);
-    if (!BaglantiAc(copy, 1))
-        return false;
-    try {
-        TServerMethods1Client proxy(&copy);
-        proxy.SepetSecimGuncelle(sirano, secim);
-    } catch (const platform::Error &) {
-        copy.Close();
-        return false; // the local mark stays as the user set it
-    }
-    copy.Close();
-    return true;
+    // A failed mirror is not told: the local mark stays as the user set it.
+    return SunucuCagrisi(*m.bagc)
+        .Kopyada()
+        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Calistir([&](TServerMethods1Client &proxy) { proxy.SepetSecimGuncelle(sirano, secim); });
 }
 
 void SepetSayfasi::Isaretle(int row, int value)
@@ -322,9 +288,9 @@ void SepetSayfasi::HepsiniIsaretle(int value)
         for (int row = 0; row < data->RecordCount(); ++row)
             Isaretle(row, value);
     SepetToplamHesapla();
-    if (m.araedit->isEnabled()) {
-        m.araedit->selectAll();
-        m.araedit->setFocus();
+    if (m_araedit->isEnabled()) {
+        m_araedit->selectAll();
+        m_araedit->setFocus();
     }
 }
 
@@ -343,18 +309,10 @@ void SepetSayfasi::SatrSil1Click()
                     {platform::DialogButton::Yes, platform::DialogButton::No},
                     platform::DialogButton::No) != platform::ResultYes)
         return;
-    if (!BaglantiAc(*m.bagc, 1))
+    if (!SunucuCagrisi(*m.bagc).Calistir([&](TServerMethods1Client &proxy) {
+            proxy.SepetSatirSil(Kopya(*m.sbilgi), sirano, not_);
+        }))
         return;
-    try {
-        TServerMethods1Client proxy(m.bagc);
-        proxy.SepetSatirSil(std::unique_ptr<TSonucBilgisi>(Kopya(*m.sbilgi)), sirano, not_);
-    } catch (const platform::Error &) {
-        m.bagc->Close();
-        MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
-                    platform::DialogButton::Ok);
-        return;
-    }
-    m.bagc->Close();
     SepetYukle();
     MesajGoster(QStringLiteral("Satır silindi !"), 2, {platform::DialogButton::Ok},
                 platform::DialogButton::Ok);
@@ -368,34 +326,30 @@ void SepetSayfasi::HepsiniSil1Click()
                     {platform::DialogButton::Yes, platform::DialogButton::No},
                     platform::DialogButton::No) != platform::ResultYes)
         return;
-    auto kopya = Kopya(*m.sbilgi);
-    if (!BaglantiAc(*m.bagc, 1))
+    if (!SunucuCagrisi(*m.bagc).Calistir(
+            [&](TServerMethods1Client &proxy) { proxy.SepetHepsiniSil(Kopya(*m.sbilgi)); }))
         return;
-    try {
-        TServerMethods1Client proxy(m.bagc);
-        proxy.SepetHepsiniSil(std::move(kopya));
-    } catch (const platform::Error &) {
-        m.bagc->Close();
-        MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
-                    platform::DialogButton::Ok);
-        return;
-    }
     MesajGoster(QStringLiteral("Sepet Silindi !"), 2, {platform::DialogButton::Ok},
                 platform::DialogButton::Ok);
-    m.bagc->Close();
     SepetYukle();
+}
+
+void SepetSayfasi::Button1Click()
+{
+    SiparisGonderme gonderme;
+    gonderme.pencere = m.pencere;
+    gonderme.sbilgi = m.sbilgi;
+    gonderme.bagc = m.bagc;
+    gonderme.sepet = sepet();
+    gonderme.aciklamagir = aciklamagir;
+    gonderme.uyari = m_uyari->Metin();
+    gonderme.SepetYukle = [this] { SepetYukle(); };
+    gonderme.Button1Click();
 }
 
 void SepetSayfasi::Button2Click()
 {
-    const QString file = platform::CurrentShell().SaveFileName(QStringLiteral("Excel (*.xls*)"));
-    if (file.isEmpty())
-        return;
-    try {
-        cxGrid2->ExportToExcel(file);
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-    }
+    sayfakiti::ExcelKaydet(*cxGrid2);
 }
 
 void SepetSayfasi::ssepetShow()
@@ -404,24 +358,7 @@ void SepetSayfasi::ssepetShow()
     SepetYukle();
 }
 
-void SepetSayfasi::cxGrid2Resize()
-{
-    if (!cxGrid2->isEnabled())
-        return;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen && screen->geometry().width() > 1152)
-        cxGrid2->ApplyProportionalWidths();
-    else
-        cxGrid2->BestFit();
-}
-
 void SepetSayfasi::MusteriTipiKurallari(int musteriTipi)
 {
-    if (musteriTipi == 1 || musteriTipi == 2) {
-        cxGrid2->SetColumnVisible(QStringLiteral("KALAN"), true);
-        cxGrid2->SetColumnOffered(QStringLiteral("KALAN"), true);
-    } else if (musteriTipi == 3) {
-        cxGrid2->SetColumnVisible(QStringLiteral("DURUM"), false);
-        cxGrid2->SetColumnOffered(QStringLiteral("DURUM"), false);
-    }
+    cxGrid2->ApplyColumnRules(MusteriTipiKolonlari(), musteriTipi);
 }

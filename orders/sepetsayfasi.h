@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/columnlayout.h"
+#include "session/common/sayfakiti.h"
 
 #include <QObject>
 #include <memory>
@@ -11,36 +12,33 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 class QWidget;
-class TSonucBilgisi;
 
 namespace platform {
-class Connection;
 class DataSet;
 class GridView;
 } // namespace platform
 
 // The basket page: the active customer's server-side basket, the "Seç" marks mirrored to the
 // server line by line, deleting a line or the whole basket, the totals of the selected lines,
-// the account warning, the Excel export.
+// the account warning, the Excel export and sending the selected lines as an order.
+//
+// This is the example page: a column layout and its customer-type rules as tables, the page
+// context, every server call through SunucuCagrisi, the page kit for the caption, the load on
+// show, the width rule and the Excel save.
 class SepetSayfasi : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Parcalar
-    {
-        QTabWidget *sayfalar; // sPageControl1
-        QWidget *sayfa;       // ssepet
-        QLineEdit *araedit;   // focused again after "Hepsini Seç"
-        platform::Connection *bagc;
-        TSonucBilgisi *sbilgi;
-    };
-    explicit SepetSayfasi(Parcalar parcalar, QObject *parent = nullptr);
+    // `sayfa` is the tab page (ssepet) the page fills; `araedit` is focused again after
+    // "Hepsini Seç".
+    SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit *araedit,
+                 QObject *parent = nullptr);
     ~SepetSayfasi() override;
 
     static platform::ColumnLayout Kolonlar();
+    static platform::ColumnRules MusteriTipiKolonlari();
 
     platform::GridView *cxGrid2;
     QMenu *PopupMenu1;
@@ -68,24 +66,21 @@ public:
     void HepsiniSil1Click();
     void Button4Click() { HepsiniIsaretle(1); }
     void Button5Click() { HepsiniIsaretle(0); }
-    void Button2Click();
+    void Button1Click(); // "Gönder": the selected lines as an order
+    void Button2Click(); // "Excel Kaydet"
     void ssepetShow();
-    void cxGrid2Resize();
     void MusteriTipiKurallari(int musteriTipi);
 
 signals:
     // Open this basket line in the stock detail dialog.
     void SatirAc(int sirano);
-    // "Gönder": send the selected lines as an order.
-    void Gonder();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void HepsiniIsaretle(int value);
     void Isaretle(int row, int value);
 
-    Parcalar m;
+    SayfaBaglami m;
+    QWidget *m_sayfa;
+    QLineEdit *m_araedit;
     std::unique_ptr<CariBakiyeUyari> m_uyari;
 };

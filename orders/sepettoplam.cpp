@@ -1,7 +1,7 @@
 #include "sepettoplam.h"
 
-#include "platform/dataset.h"
-#include "platform/numberformat.h"
+#include "platform/core/dataset.h"
+#include "platform/core/numberformat.h"
 
 SepetToplamlari SepetToplamHesapla(const platform::DataSet &sepet, const QLocale &locale)
 {

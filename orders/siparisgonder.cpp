@@ -4,11 +4,11 @@
 #include "sepettoplam.h"
 
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
-#include "session/utils.h"
+#include "platform/core/dataset.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -58,20 +58,14 @@ bool SiparisGonderme::Button1Click() const
 
 bool SiparisGonder(const TSonucBilgisi &sbilgi, platform::Connection &bagc, const QString &aciklama)
 {
-    auto bilgi = std::make_unique<TSonucBilgisi>();
-    bilgi->Kopyala(sbilgi);
-    if (!BaglantiAc(bagc, 1))
-        return false;
     bool kaydedildi = false;
-    try {
-        TServerMethods1Client proxy(&bagc);
-        kaydedildi = proxy.SiparisKaydet(std::move(bilgi), sbilgi.CARINO(), kTeslim, kKargo,
-                                         aciklama, sbilgi.Sirano(), kKargoYeni);
-    } catch (const platform::Error &) {
-        // A refused or broken call is a failed send like any other: the user is told so
-        // and keeps the basket and the note.
-        kaydedildi = false;
-    }
-    bagc.Close();
+    // A refused or broken call is a failed send like any other: the user is told so by the
+    // caller and keeps the basket and the note.
+    SunucuCagrisi(bagc)
+        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            kaydedildi = proxy.SiparisKaydet(Kopya(sbilgi), sbilgi.CARINO(), kTeslim, kKargo,
+                                             aciklama, sbilgi.Sirano(), kKargoYeni);
+        });
     return kaydedildi;
 }

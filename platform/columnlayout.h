@@ -50,4 +50,16 @@ struct GridColumn
 // A grid's columns in their initial order.
 using ColumnLayout = std::vector<GridColumn>;
 
+// Which kinds of user see a column that the layout declares otherwise, one line per rule of the
+// window's customer-type table, declared next to its column layout:
+//   {.kinds = {1, 2}, .field = "KALAN", .shown = true}
+// A rule that applies shows the column and offers it in the chooser, or hides and withdraws it.
+struct ColumnRule
+{
+    std::vector<int> kinds{};
+    QString field{};
+    bool shown = true;
+};
+using ColumnRules = std::vector<ColumnRule>;
+
 } // namespace platform

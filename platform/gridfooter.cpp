@@ -1,10 +1,10 @@
 #include "gridfooter.h"
 
-#include "platform/dataset.h"
-#include "platform/error.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/numberformat.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridmodel.h"
-#include "platform/numberformat.h"
 
 #include <QHeaderView>
 #include <QPainter>

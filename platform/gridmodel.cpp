@@ -1,7 +1,7 @@
 #include "gridmodel.h"
 
-#include "platform/dataset.h"
-#include "platform/numberformat.h"
+#include "platform/core/dataset.h"
+#include "platform/core/numberformat.h"
 #include "platform/pictures.h"
 
 namespace platform {

@@ -1,6 +1,8 @@
 #include "gridview.h"
 
-#include "platform/dataset.h"
+#include <algorithm>
+
+#include "platform/core/dataset.h"
 #include "platform/excelexport.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridfilterpopup.h"
@@ -438,6 +440,17 @@ void GridView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_fitToWidth)
         FitToWidth();
+    emit Resized();
+}
+
+void GridView::ApplyColumnRules(const ColumnRules &rules, int kind)
+{
+    for (const ColumnRule &rule : rules) {
+        if (std::find(rule.kinds.begin(), rule.kinds.end(), kind) == rule.kinds.end())
+            continue;
+        SetColumnVisible(rule.field, rule.shown);
+        SetColumnOffered(rule.field, rule.shown);
+    }
 }
 
 void GridView::RefreshChooser()

@@ -99,8 +99,14 @@ public:
     // The table itself, for what the grid does not wrap (enabling, sorting by code, tests).
     QTableView &Table();
 
+    // Shows or hides, and offers or withdraws in the chooser, the columns that the rules name
+    // for this kind of user; columns no rule names for it keep their state.
+    void ApplyColumnRules(const ColumnRules &rules, int kind);
+
 signals:
     void DoubleClicked(int sourceRow, const QString &field);
+    // The grid's size changed: pages lay their columns out again.
+    void Resized();
     void FocusedRowChanged(int sourceRow);
 
 protected:

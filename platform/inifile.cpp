@@ -1,6 +1,6 @@
 #include "inifile.h"
 
-#include "error.h"
+#include "platform/core/error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "osinfo.h"
 
-#include "error.h"
+#include "platform/core/error.h"
 
 #include <QDir>
 #include <QFile>

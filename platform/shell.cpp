@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <cstdlib>
 #include <mutex>
 
@@ -154,7 +155,16 @@ namespace platform {
 
 QString DesktopShell::SaveFileName(const QString &filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString(), filter);
+    QFileDialog dialog(QApplication::activeWindow(), QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets the filter's own, so the file written is the one
+    // the user sees ("Excel (*.xlsx)" gives "xlsx").
+    static const QRegularExpression suffix(QStringLiteral("\\*\\.([A-Za-z0-9]+)\\)"));
+    if (const QRegularExpressionMatch m = suffix.match(filter); m.hasMatch())
+        dialog.setDefaultSuffix(m.captured(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace platform

@@ -14,10 +14,10 @@
 
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
-#include "appserver/methodcall.h"
-#include "appserver/methodhandlers.h"
-#include "appserver/methodresult.h"
-#include "platform/dataset.h"
+#include "appserver/transport/methodcall.h"
+#include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/methodresult.h"
+#include "platform/core/dataset.h"
 
 #include <QSqlQuery>
 

@@ -6,8 +6,8 @@
 #include "statement.h"
 
 #include "appserver/data/database.h"
-#include "platform/error.h"
-#include "platform/numberformat.h"
+#include "platform/core/error.h"
+#include "platform/core/numberformat.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -5,9 +5,9 @@
 #include "tablecopy.h"
 
 #include "appserver/data/database.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "platform/numberformat.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/numberformat.h"
 
 #include <cmath>
 

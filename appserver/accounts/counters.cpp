@@ -4,9 +4,9 @@
 #include "sqldates.h"
 
 #include "appserver/data/database.h"
-#include "platform/dataset.h"
-#include "platform/marshal.h"
-#include "session/baglantiu.h"
+#include "platform/core/dataset.h"
+#include "platform/core/marshal.h"
+#include "session/records/baglantiu.h"
 
 #include <QSqlQuery>
 

@@ -7,7 +7,7 @@
 
 #include "appserver/data/database.h"
 #include "appserver/data/textfold.h"
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
 
 #include <QRegularExpression>
 #include <algorithm>

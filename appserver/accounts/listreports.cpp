@@ -4,7 +4,7 @@
 #include "sqldates.h"
 
 #include "appserver/data/database.h"
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
 
 namespace appserver::accounts {
 

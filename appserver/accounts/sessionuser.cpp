@@ -1,9 +1,9 @@
 #include "sessionuser.h"
 
 #include "appserver/data/database.h"
-#include "platform/error.h"
-#include "platform/marshal.h"
-#include "session/baglantiu.h"
+#include "platform/core/error.h"
+#include "platform/core/marshal.h"
+#include "session/records/baglantiu.h"
 
 #include <QSqlQuery>
 

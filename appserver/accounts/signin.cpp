@@ -1,8 +1,8 @@
 #include "signin.h"
 
 #include "appserver/data/database.h"
-#include "platform/marshal.h"
-#include "session/baglantiu.h"
+#include "platform/core/marshal.h"
+#include "session/records/baglantiu.h"
 
 #include <QSqlQuery>
 

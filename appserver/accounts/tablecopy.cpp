@@ -1,7 +1,7 @@
 #include "tablecopy.h"
 
-#include "platform/dataset.h"
-#include "platform/error.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
 
 #include <algorithm>
 

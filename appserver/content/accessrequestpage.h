@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appserver/httpmessage.h"
+#include "appserver/transport/httpmessage.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "mailrequests.h"
 
 #include "appserver/data/database.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace appserver::content {
 

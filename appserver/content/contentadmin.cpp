@@ -5,7 +5,7 @@
 #include "tickertext.h"
 
 #include "appserver/data/admin.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,12 +7,12 @@
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
-#include "appserver/methodcall.h"
-#include "appserver/methodhandlers.h"
-#include "appserver/methodresult.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "server/mobilstokunit.h"
+#include "appserver/transport/methodcall.h"
+#include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/methodresult.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "server/contract/mobilstokunit.h"
 
 #include <algorithm>
 #include <limits>

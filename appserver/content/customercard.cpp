@@ -3,9 +3,9 @@
 #include "mailrequests.h"
 
 #include "appserver/data/database.h"
-#include "platform/error.h"
-#include "platform/numberformat.h"
-#include "server/mobilstokunit.h"
+#include "platform/core/error.h"
+#include "platform/core/numberformat.h"
+#include "server/contract/mobilstokunit.h"
 
 #include <QSqlQuery>
 

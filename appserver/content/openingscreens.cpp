@@ -1,7 +1,7 @@
 #include "openingscreens.h"
 
 #include "appserver/data/database.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -2,7 +2,7 @@
 
 #include "cardpaymentpage.h"
 
-#include "appserver/router.h"
+#include "appserver/transport/router.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "database.h"
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace appserver {
 

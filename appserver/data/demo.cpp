@@ -3,7 +3,7 @@
 #include "database.h"
 #include "textfold.h"
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "inputcheck.h"
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "sqlvalues.h"
 
-#include "server/mobilstokunit.h"
+#include "server/contract/mobilstokunit.h"
 
 namespace appserver::orders {
 

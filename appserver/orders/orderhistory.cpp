@@ -8,8 +8,8 @@
 #include "tablebuilder.h"
 
 #include "appserver/data/database.h"
-#include "platform/dataset.h"
-#include "session/baglantiu.h"
+#include "platform/core/dataset.h"
+#include "session/records/baglantiu.h"
 
 #include <algorithm>
 

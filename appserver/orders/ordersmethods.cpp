@@ -11,14 +11,14 @@
 #include "stocksearch.h"
 
 #include "appserver/data/databasepool.h"
-#include "appserver/methodcall.h"
-#include "appserver/methodhandlers.h"
-#include "appserver/methodresult.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "platform/marshal.h"
-#include "server/mobilstokunit.h"
-#include "session/baglantiu.h"
+#include "appserver/transport/methodcall.h"
+#include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/methodresult.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/marshal.h"
+#include "server/contract/mobilstokunit.h"
+#include "session/records/baglantiu.h"
 
 #include <functional>
 #include <optional>

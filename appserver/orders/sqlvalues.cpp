@@ -1,7 +1,7 @@
 #include "sqlvalues.h"
 
-#include "platform/daynumber.h"
-#include "platform/error.h"
+#include "platform/core/daynumber.h"
+#include "platform/core/error.h"
 
 #include <QSqlRecord>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
 
 #include <QVariant>
 #include <functional>

@@ -6,10 +6,10 @@
 #include "orders/onaysipu.h"
 #include "orders/sepetsayfasi.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
 #include "platform/gridview.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
+#include "server/proxy/proxim.h"
+#include "session/records/baglantiu.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 
@@ -99,7 +99,7 @@ void TestSiparisAkisi::findsAddsSelectsAndSendsAnOrder()
     form.sepetSayfasi->Button4Click();
     const int lines = form.sepetSayfasi->sepet()->RecordCount();
     form.sepetSayfasi->aciklamagir->setPlainText(QStringLiteral("Cuma teslim"));
-    emit form.sepetSayfasi->Gonder();
+    form.sepetSayfasi->Button1->click();
 
     QVERIFY(shell->messages.size() >= 1);
     QCOMPARE(shell->messages.last().text, QStringLiteral("Siparişiniz Gönderildi !"));

@@ -1,6 +1,6 @@
 #include "app/unit1.h"
 
-#include "session/baglantiu.h"
+#include "session/records/baglantiu.h"
 #include "support/recordingshell.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The notification channel: long polls held and answered, broadcasts that reach every client
 // once, and messages that wait between polls.
 
-#include "appserver/httpserver.h"
-#include "appserver/methodhandlers.h"
-#include "appserver/notificationchannel.h"
+#include "appserver/transport/httpserver.h"
+#include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/notificationchannel.h"
 #include "rawclient.h"
 #include "support/testserver.h"
 

@@ -1,12 +1,12 @@
 // The transport itself: requests that are not the protocol, clients that misbehave, and
 // that the network never waits for a method's work.
 
-#include "appserver/methodcall.h"
-#include "appserver/methodresult.h"
-#include "appserver/scriptedmethods.h"
+#include "appserver/transport/methodcall.h"
+#include "appserver/transport/methodresult.h"
 #include "platform/connection.h"
-#include "platform/wirereply.h"
+#include "platform/core/wirereply.h"
 #include "rawclient.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QJsonDocument>

@@ -1,17 +1,17 @@
 // Server methods through real HTTP: how each kind of value is answered, how inputs reach a
 // handler, and what a client sees when a method fails.
 
-#include "appserver/builtinmethods.h"
-#include "appserver/methodcall.h"
-#include "appserver/methodhandlers.h"
-#include "appserver/methodresult.h"
-#include "appserver/requesterror.h"
-#include "appserver/scriptedmethods.h"
+#include "appserver/transport/builtinmethods.h"
+#include "appserver/transport/methodcall.h"
+#include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/methodresult.h"
+#include "appserver/transport/requesterror.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "platform/wirereply.h"
-#include "server/methodtable.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/wirereply.h"
+#include "server/contract/methodtable.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QJsonArray>

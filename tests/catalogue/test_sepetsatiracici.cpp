@@ -6,11 +6,11 @@
 
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/numberformat.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
-#include "session/utils.h"
+#include "platform/core/dataset.h"
+#include "platform/core/numberformat.h"
+#include "server/proxy/proxim.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 
@@ -163,12 +163,10 @@ QStringList TestSepetSatirAcici::SatirlarOf(int stokno)
 
 SepetSatirAcici TestSepetSatirAcici::Acici()
 {
-    SepetSatirAcici::Baglam b;
-    b.sbilgi = m_sbilgi.get();
-    b.bagc = m_bagc.get();
-    b.sepet = [this] { return m_sepet.get(); };
-    b.SepetYukle = [this] { SepetYukle(); };
-    return SepetSatirAcici(b);
+    SayfaBaglami baglam;
+    baglam.sbilgi = m_sbilgi.get();
+    baglam.bagc = m_bagc.get();
+    return SepetSatirAcici(baglam, {[this] { return m_sepet.get(); }, [this] { SepetYukle(); }});
 }
 
 void TestSepetSatirAcici::addsANewLineWithTheServersAmounts_data()

@@ -4,10 +4,10 @@
 #include "catalogue/tutarhesabi.h"
 #include "catalogue/tutarkutusu.h"
 
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/numberformat.h"
 #include "platform/deployment.h"
-#include "platform/error.h"
-#include "platform/numberformat.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,14 +4,14 @@
 #include "catalogue/tutarkutusu.h"
 #include "dialogsurucu.h"
 
-#include "appserver/httpmessage.h"
-#include "appserver/scriptedmethods.h"
+#include "appserver/transport/httpmessage.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "session/baglantiu.h"
-#include "session/utils.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
 #include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QBuffer>
@@ -244,12 +244,11 @@ void TestStokayarintiSunucu::cleanup()
 
 SepetSatirAcici TestStokayarintiSunucu::Acici()
 {
-    SepetSatirAcici::Baglam b;
-    b.sbilgi = &m_sbilgi;
-    b.bagc = m_bagc.get();
-    b.sepet = [this] { return m_sepet.get(); };
-    b.SepetYukle = [this] { ++m_sepetYuklendi; };
-    return SepetSatirAcici(b);
+    SayfaBaglami baglam;
+    baglam.sbilgi = &m_sbilgi;
+    baglam.bagc = m_bagc.get();
+    return SepetSatirAcici(baglam,
+                           {[this] { return m_sepet.get(); }, [this] { ++m_sepetYuklendi; }});
 }
 
 QStringList TestStokayarintiSunucu::Hedefler()

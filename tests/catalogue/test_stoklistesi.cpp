@@ -1,13 +1,13 @@
 #include "catalogue/stoklistesi.h"
 
-#include "appserver/scriptedmethods.h"
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
+#include "platform/core/wirereply.h"
 #include "platform/gridview.h"
-#include "platform/wirereply.h"
-#include "session/baglantiu.h"
-#include "support/recordingshell.h"
+#include "session/records/baglantiu.h"
+#include "support/pagerig.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QJsonObject>
@@ -41,14 +41,12 @@ private:
     std::unique_ptr<platform::DataSet> Rows(bool withInd1, int count) const;
     void Search(const QString &text);
 
+    testsupport::RecordingShell &Shell() { return m_rig->Shell(); }
+
     std::unique_ptr<appserver::ScriptedMethods> m_methods;
     std::unique_ptr<testsupport::TestServer> m_server;
-    std::unique_ptr<testsupport::ShellGuard> m_shell;
-    std::unique_ptr<QWidget> m_window;
-    QTabWidget *m_pages = nullptr;
+    std::unique_ptr<testsupport::PageRig> m_rig;
     QLineEdit *m_edit = nullptr;
-    platform::Connection m_bagc;
-    TSonucBilgisi m_bilgi;
     StokListesi *m_list = nullptr;
 };
 
@@ -57,30 +55,22 @@ void TestStokListesi::init()
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_methods = std::make_unique<appserver::ScriptedMethods>();
     m_server = std::make_unique<testsupport::TestServer>(*m_methods);
-    m_shell = std::make_unique<testsupport::ShellGuard>();
-    m_bagc = m_server->connection();
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(1400, 700);
-    m_pages = new QTabWidget(m_window.get());
-    auto *other = new QWidget;
-    auto *page = new QWidget;
-    m_pages->addTab(page, QStringLiteral("Stok Listesi"));
-    m_pages->addTab(other, QStringLiteral("Sepet"));
-    m_pages->setCurrentWidget(other);
-    m_edit = new QLineEdit(m_window.get());
-    auto *ara = new QToolButton(m_window.get());
-    auto *temizle = new QToolButton(m_window.get());
-    auto *gif = new platform::BusyIndicator(m_window.get());
-    m_list = new StokListesi(
-        {m_window.get(), m_pages, page, m_edit, ara, temizle, gif, &m_bagc, &m_bilgi},
-        m_window.get());
-    m_window->show();
+    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(),
+                                                   QStringLiteral("Stok Listesi"));
+    m_rig->Pages().setCurrentIndex(1); // another page is in front
+    m_edit = m_rig->SearchBox();
+    QWidget *window = &m_rig->Window();
+    auto *ara = new QToolButton(window);
+    auto *temizle = new QToolButton(window);
+    auto *gif = new platform::BusyIndicator(window);
+    m_list = new StokListesi(m_rig->Baglam(), m_rig->Page(), {m_edit, ara, temizle, gif}, nullptr,
+                             window);
+    m_rig->Show(1400, 700);
 }
 
 void TestStokListesi::cleanup()
 {
-    m_window.reset();
-    m_shell.reset();
+    m_rig.reset();
     m_server.reset();
     m_methods.reset();
 }
@@ -129,23 +119,23 @@ void TestStokListesi::needsThreeSignificantLetters()
     m_methods->ReturnsTable("StokAraGetir", Rows(true, 1));
     Search(text);
     QCOMPARE(m_methods->CallCount("StokAraGetir"), sent ? 1 : 0);
-    QCOMPARE(m_pages->currentIndex(), 0); // the list page comes to the front either way
+    QCOMPARE(m_rig->Pages().currentIndex(), 0); // the list page comes to the front either way
     if (sent) {
         QCOMPARE(m_methods->LastCall("StokAraGetir")->String("kod"), text);
-        QVERIFY((*m_shell)->messages.isEmpty());
+        QVERIFY(Shell().messages.isEmpty());
     } else {
-        QCOMPARE((*m_shell)->messages.size(), 1);
-        QCOMPARE((*m_shell)->messages[0].text, QStringLiteral("Lütfen en az 3 harf giriniz !"));
-        QCOMPARE((*m_shell)->messages[0].kind, 0);
+        QCOMPARE(Shell().messages.size(), 1);
+        QCOMPARE(Shell().messages[0].text, QStringLiteral("Lütfen en az 3 harf giriniz !"));
+        QCOMPARE(Shell().messages[0].kind, 0);
     }
 }
 
 void TestStokListesi::showsTheRowsAndCountsThemOnTheCaption()
 {
-    m_bilgi.SetCARINO(77);
+    m_rig->bilgi.SetCARINO(77);
     m_methods->ReturnsTable("StokAraGetir", Rows(true, 25));
     Search(QStringLiteral("FREN"));
-    QCOMPARE(m_pages->tabText(0), QStringLiteral("25=Stok Listesi"));
+    QCOMPARE(m_rig->Caption(), QStringLiteral("25=Stok Listesi"));
     QCOMPARE(m_list->cxGrid1->Data()->RecordCount(), 25);
     // Floats carry the list format once loaded.
     QCOMPARE(m_list->cxGrid1->Data()->FieldByName("LISTEFIYAT1").DisplayTextAt(0),
@@ -161,7 +151,7 @@ void TestStokListesi::showsTheRowsAndCountsThemOnTheCaption()
 
     m_methods->ReturnsTable("StokAraGetir", Rows(true, 0));
     Search(QStringLiteral("YOKBOYLE"));
-    QCOMPARE(m_pages->tabText(0), QStringLiteral("0=Stok Listesi"));
+    QCOMPARE(m_rig->Caption(), QStringLiteral("0=Stok Listesi"));
 }
 
 void TestStokListesi::emptiesTheListWhenTheSearchFails_data()
@@ -183,11 +173,11 @@ void TestStokListesi::emptiesTheListWhenTheSearchFails()
         m_methods->ReturnsTable("StokAraGetir", Rows(false, 3));
     Search(QStringLiteral("BALATA"));
     QCOMPARE(m_list->cxGrid1->Data()->RecordCount(), 0);
-    QCOMPARE(m_pages->tabText(0), QStringLiteral("Stok Listesi"));
-    QCOMPARE((*m_shell)->messages.size(), 1);
-    QCOMPARE((*m_shell)->messages[0].text,
+    QCOMPARE(m_rig->Caption(), QStringLiteral("Stok Listesi"));
+    QCOMPARE(Shell().messages.size(), 1);
+    QCOMPARE(Shell().messages[0].text,
              QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
-    QCOMPARE((*m_shell)->messages[0].kind, 1);
+    QCOMPARE(Shell().messages[0].kind, 1);
 }
 
 void TestStokListesi::writesThePriceSummary_data()
@@ -226,7 +216,7 @@ void TestStokListesi::switchesLayoutAt1152Pixels()
 {
     QFETCH(int, width);
     QFETCH(bool, narrow);
-    m_window->resize(width, 700);
+    m_rig->Window().resize(width, 700);
     m_list->cxGrid1Resize();
     QCOMPARE(m_list->cxGrid1->IsColumnVisible("FIYATBILGISI"), narrow);
     QCOMPARE(m_list->cxGrid1->IsColumnVisible("LISTEFIYAT1"), !narrow);
@@ -246,7 +236,7 @@ void TestStokListesi::hidesCampaignColumnsForTypeFour()
         QVERIFY(!m_list->cxGrid1->IsColumnOffered(field));
     }
     // A relayout to the wide form does not bring the campaign price back for this customer.
-    m_window->resize(1400, 700);
+    m_rig->Window().resize(1400, 700);
     m_list->cxGrid1Resize();
     QVERIFY(!m_list->cxGrid1->IsColumnVisible("KAMPFIYAT"));
 }

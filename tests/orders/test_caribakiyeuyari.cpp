@@ -1,11 +1,11 @@
-#include "bekle.h"
+#include "support/bekle.h"
 
 #include "orders/caribakiyeuyari.h"
 
-#include "appserver/methodresult.h"
-#include "appserver/scriptedmethods.h"
+#include "appserver/transport/methodresult.h"
 #include "platform/connection.h"
 #include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QLabel>

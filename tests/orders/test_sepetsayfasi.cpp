@@ -2,12 +2,12 @@
 
 #include "orders/sepettoplam.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
 #include "platform/gridview.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
+#include "server/proxy/proxim.h"
+#include "session/records/baglantiu.h"
 #include "support/demoserver.h"
-#include "support/recordingshell.h"
+#include "support/pagerig.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,12 +34,10 @@ private:
     int Focus(int row, const QString &field); // focuses a cell; returns the line's SIRANO
     int ServerMark(int sirano);
 
+    testsupport::RecordingShell &Shell() { return m_rig->Shell(); }
+
     std::unique_ptr<testsupport::DemoServer> m_server;
-    std::unique_ptr<testsupport::ShellGuard> m_shell;
-    std::unique_ptr<QWidget> m_window;
-    QTabWidget *m_pages = nullptr;
-    platform::Connection m_bagc;
-    TSonucBilgisi m_bilgi;
+    std::unique_ptr<testsupport::PageRig> m_rig;
     SepetSayfasi *m_page = nullptr;
 };
 
@@ -50,29 +48,22 @@ void TestSepetSayfasi::initTestCase()
 
 void TestSepetSayfasi::init()
 {
-    m_shell = std::make_unique<testsupport::ShellGuard>();
-    m_bagc = m_server->connection();
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(), QStringLiteral("Sepet"));
     {
         platform::Connection c = m_server->connection();
         c.Open();
         TServerMethods1Client proxy(&c);
-        m_bilgi.Kopyala(*proxy.BuyukGetir("DEMO-PC-0000"));
+        m_rig->bilgi.Kopyala(*proxy.BuyukGetir("DEMO-PC-0000"));
     }
-    m_window = std::make_unique<QWidget>();
-    m_pages = new QTabWidget(m_window.get());
-    auto *page = new QWidget;
-    m_pages->addTab(page, QStringLiteral("Sepet"));
-    auto *edit = new QLineEdit(m_window.get());
-    m_page = new SepetSayfasi({m_pages, page, edit, &m_bagc, &m_bilgi}, m_window.get());
-    m_window->resize(1300, 700);
-    m_window->show();
+    m_page = new SepetSayfasi(m_rig->Baglam(), m_rig->Page(), m_rig->SearchBox(), &m_rig->Window());
+    m_rig->Show();
     m_page->SepetYukle();
 }
 
 void TestSepetSayfasi::cleanup()
 {
-    m_window.reset();
-    m_shell.reset();
+    m_rig.reset();
 }
 
 int TestSepetSayfasi::Focus(int row, const QString &field)
@@ -91,7 +82,7 @@ int TestSepetSayfasi::ServerMark(int sirano)
     platform::Connection c = m_server->connection();
     c.Open();
     TServerMethods1Client proxy(&c);
-    platform::DataSet *rows = proxy.SepetVer2(m_bilgi.CARINO());
+    platform::DataSet *rows = proxy.SepetVer2(m_rig->bilgi.CARINO());
     return rows->Locate("SIRANO", sirano) ? rows->FieldByName("SEC").AsInteger() : -1;
 }
 
@@ -100,10 +91,10 @@ void TestSepetSayfasi::loadsTheBasketWithItsCaptionAndTotals()
     platform::DataSet *sepet = m_page->sepet();
     QVERIFY(sepet);
     QVERIFY(sepet->RecordCount() > 0);
-    QCOMPARE(m_pages->tabText(0), QString::number(sepet->RecordCount()) + QStringLiteral("=Sepet"));
+    QCOMPARE(m_rig->Caption(), QString::number(sepet->RecordCount()) + QStringLiteral("=Sepet"));
     const SepetToplamlari t = SepetToplamHesapla(*sepet);
     QCOMPARE(m_page->geneltoplaml->text(), TutarYazisi(t.genel));
-    QCOMPARE(m_page->indiriml->isVisibleTo(m_window.get()), t.indirim > 1);
+    QCOMPARE(m_page->indiriml->isVisibleTo(&m_rig->Window()), t.indirim > 1);
 }
 
 void TestSepetSayfasi::togglesTheMarkOnlyInTheSelectColumn()
@@ -130,33 +121,33 @@ void TestSepetSayfasi::deletesALineOnlyWhenConfirmed()
 {
     const int count = m_page->sepet()->RecordCount();
     Focus(0, QStringLiteral("Barkod"));
-    (*m_shell)->answers.push_back(platform::ResultNo);
+    Shell().answers.push_back(platform::ResultNo);
     m_page->SatrSil1Click();
     QCOMPARE(m_page->sepet()->RecordCount(), count);
-    QCOMPARE((*m_shell)->messages[0].text, QStringLiteral("Satırı silmek istiyor musunuz "));
-    QCOMPARE((*m_shell)->messages[0].focused, platform::DialogButton::No);
+    QCOMPARE(Shell().messages[0].text, QStringLiteral("Satırı silmek istiyor musunuz "));
+    QCOMPARE(Shell().messages[0].focused, platform::DialogButton::No);
 
-    (*m_shell)->answers.push_back(platform::ResultYes);
+    Shell().answers.push_back(platform::ResultYes);
     m_page->SatrSil1Click();
     QCOMPARE(m_page->sepet()->RecordCount(), count - 1);
-    QCOMPARE((*m_shell)->messages.last().text, QStringLiteral("Satır silindi !"));
+    QCOMPARE(Shell().messages.last().text, QStringLiteral("Satır silindi !"));
 }
 
 void TestSepetSayfasi::emptiesTheWholeBasketAndThenAsksNothing()
 {
-    (*m_shell)->answers.push_back(platform::ResultYes);
+    Shell().answers.push_back(platform::ResultYes);
     m_page->HepsiniSil1Click();
-    QCOMPARE((*m_shell)->messages[0].text, QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "));
-    QCOMPARE((*m_shell)->messages[1].text, QStringLiteral("Sepet Silindi !"));
+    QCOMPARE(Shell().messages[0].text, QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "));
+    QCOMPARE(Shell().messages[1].text, QStringLiteral("Sepet Silindi !"));
     QCOMPARE(m_page->sepet()->RecordCount(), 0);
-    QCOMPARE(m_pages->tabText(0), QStringLiteral("0=Sepet"));
+    QCOMPARE(m_rig->Caption(), QStringLiteral("0=Sepet"));
     QCOMPARE(m_page->aratoplaml->text(), TutarYazisi(0));
-    QVERIFY(!m_page->indiriml->isVisibleTo(m_window.get()));
-    QVERIFY(!m_page->vergil->isVisibleTo(m_window.get()));
+    QVERIFY(!m_page->indiriml->isVisibleTo(&m_rig->Window()));
+    QVERIFY(!m_page->vergil->isVisibleTo(&m_rig->Window()));
 
-    const qsizetype shown = (*m_shell)->messages.size();
+    const qsizetype shown = Shell().messages.size();
     m_page->HepsiniSil1Click(); // an empty basket: no question, no call
-    QCOMPARE((*m_shell)->messages.size(), shown);
+    QCOMPARE(Shell().messages.size(), shown);
 }
 
 QTEST_MAIN(TestSepetSayfasi)

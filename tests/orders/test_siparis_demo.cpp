@@ -1,5 +1,5 @@
-#include "bekle.h"
 #include "onayyanitlayici.h"
+#include "support/bekle.h"
 
 #include "orders/caribakiyeuyari.h"
 #include "orders/sepettoplam.h"
@@ -7,10 +7,10 @@
 
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "server/proxim.h"
-#include "session/baglantiu.h"
-#include "session/utils.h"
+#include "platform/core/dataset.h"
+#include "server/proxy/proxim.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 #include "support/tabletext.h"

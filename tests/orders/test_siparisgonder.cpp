@@ -3,11 +3,11 @@
 
 #include "orders/siparisgonder.h"
 
-#include "appserver/scriptedmethods.h"
 #include "platform/connection.h"
-#include "platform/marshal.h"
-#include "session/baglantiu.h"
+#include "platform/core/marshal.h"
+#include "session/records/baglantiu.h"
 #include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QApplication>

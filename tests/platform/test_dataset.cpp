@@ -1,7 +1,7 @@
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "platform/jsonwriter.h"
-#include "platform/wirereply.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/jsonwriter.h"
+#include "platform/core/wirereply.h"
 
 #include <QTest>
 

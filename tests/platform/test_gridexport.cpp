@@ -1,8 +1,8 @@
-#include "platform/dataset.h"
-#include "platform/error.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/wirereply.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
-#include "platform/wirereply.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "platform/dataset.h"
+#include "platform/core/dataset.h"
+#include "platform/core/wirereply.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 #include "platform/gridwidths.h"
 #include "platform/pictures.h"
-#include "platform/wirereply.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
-#include "server/mobilstokunit.h"
-#include "session/baglantiu.h"
+#include "server/contract/mobilstokunit.h"
+#include "session/records/baglantiu.h"
 
 #include "session/marshalfixture.h"
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #include <QTest>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/marshal.h"
+#include "platform/core/marshal.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "session/beklesinu.h"
-#include "session/utils.h"
+#include "session/common/beklesinu.h"
+#include "session/common/utils.h"
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 #include "support/recordingshell.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "session/baglantiu.h"
+#include "session/records/baglantiu.h"
 
 #include "marshalfixture.h"
 

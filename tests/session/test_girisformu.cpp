@@ -1,13 +1,13 @@
-#include "session/baglantiu.h"
-#include "session/girisformu.h"
+#include "session/login/girisformu.h"
+#include "session/records/baglantiu.h"
 
-#include "appserver/httpmessage.h"
-#include "appserver/scriptedmethods.h"
+#include "appserver/transport/httpmessage.h"
 #include "content/formistekyeniu.h"
 #include "platform/connection.h"
+#include "platform/core/marshal.h"
 #include "platform/inifile.h"
-#include "platform/marshal.h"
 #include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QApplication>
@@ -193,6 +193,7 @@ void TestGirisformu::sendsAnUnknownComputerToTheRequestPage()
     form.Bilgim = &bilgi;
     form.adi->setText("AHMET");
     form.sifre->setText("1234");
+    form.istekSayfasi = IstekFormuGoster;
     QUrl shown;
     QString caption;
     QTimer closer;

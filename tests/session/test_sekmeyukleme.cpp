@@ -1,11 +1,11 @@
-#include "session/sekmeyukleme.h"
+#include "session/common/sekmeyukleme.h"
 
-#include "appserver/scriptedmethods.h"
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "server/proxim.h"
+#include "platform/core/dataset.h"
+#include "server/proxy/proxim.h"
 #include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QSemaphore>

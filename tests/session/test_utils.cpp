@@ -1,8 +1,8 @@
-#include "session/utils.h"
+#include "session/common/utils.h"
 
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/wirereply.h"
+#include "platform/core/dataset.h"
+#include "platform/core/wirereply.h"
 #include "support/recordingshell.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appserver/data/databasepool.h"
-#include "appserver/methodhandlers.h"
+#include "appserver/transport/methodhandlers.h"
 #include "testserver.h"
 
 #include "platform/connection.h"

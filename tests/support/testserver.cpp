@@ -1,9 +1,9 @@
 #include "testserver.h"
 
-#include "appserver/httpserver.h"
-#include "appserver/notificationchannel.h"
-#include "appserver/scriptedmethods.h"
+#include "appserver/transport/httpserver.h"
+#include "appserver/transport/notificationchannel.h"
 #include "platform/connection.h"
+#include "support/scriptedmethods.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appserver/router.h"
-#include "appserver/serveroptions.h"
+#include "appserver/transport/router.h"
+#include "appserver/transport/serveroptions.h"
 
 #include <QJsonValue>
 #include <QString>

@@ -7,11 +7,11 @@
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/dataset.h"
-#include "platform/error.h"
-#include "platform/stream.h"
-#include "server/mobilstokunit.h"
-#include "server/proxim.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/stream.h"
+#include "server/contract/mobilstokunit.h"
+#include "server/proxy/proxim.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "appserver/content/contentadmin.h"
 #include "appserver/data/database.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 #include "support/testserver.h"
 
 #include <QDate>

@@ -1,0 +1,86 @@
+#include "sayfakiti.h"
+
+#include "platform/core/error.h"
+#include "platform/gridview.h"
+#include "platform/shell.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// The tab widget that shows `sayfa` as one of its tabs, with the tab's index.
+std::pair<QTabWidget *, int> Sekme(QWidget *sayfa)
+{
+    for (QWidget *w = sayfa ? sayfa->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *sekmeler = qobject_cast<QTabWidget *>(w)) {
+            const int index = sekmeler->indexOf(sayfa);
+            if (index >= 0)
+                return {sekmeler, index};
+        }
+    }
+    return {nullptr, -1};
+}
+
+} // namespace
+
+namespace sayfakiti {
+
+QString SayiliBaslik(int adet, const QString &ad)
+{
+    return QString::number(adet) + QLatin1Char('=') + ad;
+}
+
+void SekmeBasligi(QWidget *sayfa, const QString &baslik)
+{
+    if (const auto [sekmeler, index] = Sekme(sayfa); sekmeler)
+        sekmeler->setTabText(index, baslik);
+}
+
+void SekmeyeGec(QWidget *sayfa)
+{
+    if (const auto [sekmeler, index] = Sekme(sayfa); sekmeler)
+        sekmeler->setCurrentIndex(index);
+}
+
+void GosterilinceYukle(QWidget *sayfa, QObject *baglam, std::function<void()> yukle)
+{
+    QTabWidget *sekmeler = Sekme(sayfa).first;
+    Q_ASSERT(sekmeler);
+    QObject::connect(sekmeler, &QTabWidget::currentChanged, baglam,
+                     [sekmeler, sayfa, baglam, yukle = std::move(yukle)](int index) {
+                         if (sekmeler->widget(index) == sayfa)
+                             QTimer::singleShot(0, baglam, yukle);
+                     });
+}
+
+bool ExcelKaydet(const platform::GridView &grid)
+{
+    const QString file = platform::CurrentShell().SaveFileName(QStringLiteral("Excel (*.xlsx)"));
+    if (file.isEmpty())
+        return false;
+    try {
+        grid.ExportToExcel(file);
+        return true;
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+        return false;
+    }
+}
+
+void GenislikKuraliBagla(platform::GridView &grid)
+{
+    QObject::connect(&grid, &platform::GridView::Resized, &grid, [&grid] {
+        if (!grid.isEnabled())
+            return;
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen && screen->geometry().width() > 1152)
+            grid.ApplyProportionalWidths();
+        else
+            grid.BestFit();
+    });
+}
+
+} // namespace sayfakiti

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+class QTabWidget;
+class QWidget;
+class TSonucBilgisi;
+
+namespace platform {
+class Connection;
+class GridView;
+} // namespace platform
+
+// What every page and dialog of the main window works with. The main window owns all three
+// for the whole run; a page keeps the context by value.
+struct SayfaBaglami
+{
+    QWidget *pencere = nullptr;           // the main window: dialogs centre on it
+    TSonucBilgisi *sbilgi = nullptr;      // the live session record (copied for each call)
+    platform::Connection *bagc = nullptr; // the main connection
+};
+
+// The small things every tab page does the same way. A page is composed of these, the call
+// helper (SunucuCagrisi), the tab load (SekmeYukleme) and the shared grid with its column
+// layout and customer-type rules.
+namespace sayfakiti {
+
+// "5=Sepet": the row count before the page's name, as the tab captions show it.
+QString SayiliBaslik(int adet, const QString &ad);
+// Writes the caption of the tab that holds `sayfa`; nothing when no tab holds it.
+void SekmeBasligi(QWidget *sayfa, const QString &baslik);
+// Makes `sayfa` the current tab of the tab widget that holds it.
+void SekmeyeGec(QWidget *sayfa);
+// Runs `yukle` every time `sayfa` becomes the current tab, once the switch has been painted
+// (loading talks to the server). `baglam` ends the connection when it goes.
+void GosterilinceYukle(QWidget *sayfa, QObject *baglam, std::function<void()> yukle);
+// "Excel Kaydet": asks for an .xlsx file and writes the grid's shown rows and columns to it;
+// a failure is shown by the default error display. False when nothing was written.
+bool ExcelKaydet(const platform::GridView &grid);
+// Lays the grid's columns out by their weights on a screen wider than 1152 pixels, or to
+// their contents on a smaller one, each time the grid is resized while it is enabled (a grid
+// being loaded keeps its layout).
+void GenislikKuraliBagla(platform::GridView &grid);
+
+} // namespace sayfakiti

@@ -1,0 +1,50 @@
+#include "sekmeyukleme.h"
+
+#include "sunucucagrisi.h"
+#include "utils.h"
+
+#include "platform/busyindicator.h"
+#include "platform/connection.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+
+bool SekmeYukleme::Yukle(const platform::Connection &bagc, Cagri cagri)
+{
+    if (*m_running)
+        return false;
+    *m_running = true;
+    if (m_sayfa.mesgul)
+        m_sayfa.mesgul->Start();
+    if (m_sayfa.grid)
+        m_sayfa.grid->setEnabled(false);
+
+    auto rows = std::make_shared<std::unique_ptr<platform::DataSet>>();
+    // Any failure of the load is the one connection message, shown by the call helper once
+    // the page has been put back.
+    platform::Connection ayarlar(bagc); // only its parameters: the worker makes its own copy
+    SunucuCagrisi(ayarlar)
+        .Ac(SunucuCagrisi::Acilis::Bildirerek)
+        .Hatada(SunucuCagrisi::Hata::Mesaj)
+        .ArkaPlanda(
+            [rows, cagri = std::move(cagri)](TServerMethods1Client &proxy) {
+                *rows = cagri(proxy);
+                if (!*rows)
+                    throw platform::Error(QStringLiteral("Liste gelmedi"));
+                SayiBicimle(**rows);
+            },
+            [sayfa = m_sayfa, running = m_running, rows](bool basarili) {
+                *running = false;
+                if (sayfa.grid)
+                    sayfa.grid->setEnabled(true);
+                if (sayfa.mesgul)
+                    sayfa.mesgul->Stop();
+                if (!basarili) {
+                    if (sayfa.basarisiz)
+                        sayfa.basarisiz();
+                    return;
+                }
+                if (sayfa.yuklendi)
+                    sayfa.yuklendi(std::move(*rows));
+            });
+    return true;
+}
