@@ -1,6 +1,5 @@
 #include "orders/sepetsayfasi.h"
 
-#include "orders/sepettoplam.h"
 #include "platform/connection.h"
 #include "platform/core/dataset.h"
 #include "platform/gridview.h"
@@ -9,10 +8,14 @@
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The basket page against the real server, as the demo dealer.
@@ -26,6 +29,7 @@ private slots:
     void cleanup();
 
     void loadsTheBasketWithItsCaptionAndTotals();
+    void savesTheShownRowsUnderTheChosenName();
     void togglesTheMarkOnlyInTheSelectColumn();
     void deletesALineOnlyWhenConfirmed();
     void emptiesTheWholeBasketAndThenAsksNothing();
@@ -88,13 +92,32 @@ int TestSepetSayfasi::ServerMark(int sirano)
 
 void TestSepetSayfasi::loadsTheBasketWithItsCaptionAndTotals()
 {
-    platform::DataSet *sepet = m_page->sepet();
-    QVERIFY(sepet);
-    QVERIFY(sepet->RecordCount() > 0);
-    QCOMPARE(m_rig->Caption(), QString::number(sepet->RecordCount()) + QStringLiteral("=Sepet"));
-    const SepetToplamlari t = SepetToplamHesapla(*sepet);
-    QCOMPARE(m_page->geneltoplaml->text(), TutarYazisi(t.genel));
-    QCOMPARE(m_page->indiriml->isVisibleTo(&m_rig->Window()), t.indirim > 1);
+    // The demo dealer's basket: three lines, the first and the third selected
+    // (TUTAR 3.678,12 and 5.905,44; discounts 920,63 and 1.478,13; tax 551,54 and 885,45).
+    QCOMPARE(m_rig->Caption(), QStringLiteral("3=Sepet"));
+    QCOMPARE(m_page->aratoplaml->text(), QStringLiteral("9.583,56"));
+    QCOMPARE(m_page->indiriml->text(), QStringLiteral("2.398,76"));
+    QCOMPARE(m_page->nettutarl->text(), QStringLiteral("7.184,80"));
+    QCOMPARE(m_page->vergil->text(), QStringLiteral("1.436,99"));
+    QCOMPARE(m_page->geneltoplaml->text(), QStringLiteral("8.621,79"));
+    QVERIFY(m_page->indiriml->isVisibleTo(&m_rig->Window()));
+    QVERIFY(m_page->vergil->isVisibleTo(&m_rig->Window()));
+}
+
+void TestSepetSayfasi::savesTheShownRowsUnderTheChosenName()
+{
+    QTemporaryDir dir;
+    Shell().saveFileAnswer = dir.filePath(QStringLiteral("sepetim.xlsx"));
+    m_page->Button2->click();
+    QCOMPARE(Shell().saveFilters, QStringList{QStringLiteral("Excel (*.xlsx)")});
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sepetim.xlsx"))).size() > 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("sepetim.xlsx")});
+    QVERIFY(Shell().errors.isEmpty());
+
+    Shell().saveFileAnswer.clear(); // the dialog cancelled: nothing written, nothing told
+    m_page->Button2->click();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    QVERIFY(Shell().errors.isEmpty());
 }
 
 void TestSepetSayfasi::togglesTheMarkOnlyInTheSelectColumn()
@@ -141,7 +164,7 @@ void TestSepetSayfasi::emptiesTheWholeBasketAndThenAsksNothing()
     QCOMPARE(Shell().messages[1].text, QStringLiteral("Sepet Silindi !"));
     QCOMPARE(m_page->sepet()->RecordCount(), 0);
     QCOMPARE(m_rig->Caption(), QStringLiteral("0=Sepet"));
-    QCOMPARE(m_page->aratoplaml->text(), TutarYazisi(0));
+    QCOMPARE(m_page->aratoplaml->text(), QStringLiteral("0,00"));
     QVERIFY(!m_page->indiriml->isVisibleTo(&m_rig->Window()));
     QVERIFY(!m_page->vergil->isVisibleTo(&m_rig->Window()));
 
