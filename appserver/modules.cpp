@@ -4,12 +4,15 @@
 #include "accounts/accountsmethods.h"
 #include "accounts/accountsschema.h"
 #include "accounts/cardpayment.h"
+#include "appserver/auth/authentication.h"
 #include "appserver/transport/builtinmethods.h"
+#include "appserver/transport/methodhandlers.h"
 #include "content/contentdemo.h"
 #include "content/contentmethods.h"
 #include "content/contentschema.h"
 #include "content/webhost.h"
 #include "data/database.h"
+#include "data/databasepool.h"
 #include "orders/ordersdemo.h"
 #include "orders/ordersmethods.h"
 #include "orders/ordersschema.h"
@@ -40,6 +43,9 @@ void SeedDemo(Database &db, const DemoOptions &options)
 
 void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool)
 {
+    handlers.SetAuthenticator([&pool](const Credentials &credentials) {
+        return auth::Authenticate(pool.ForThisThread(), credentials);
+    });
     RegisterBuiltinMethods(handlers);
     RegisterOrdersMethods(handlers, pool);
     RegisterAccountsMethods(handlers, pool);

@@ -61,7 +61,29 @@ std::unique_ptr<httplib::Client> Connection::MakeClient() const
 {
     const QString host = Param(QStringLiteral("HostName"));
     const int port = IntParam(QStringLiteral("Port"), 9090);
-    auto client = std::make_unique<httplib::Client>(host.toStdString(), port);
+    const bool https = Param(QStringLiteral("CommunicationProtocol"))
+                           .compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    // The scheme-host-port form is the one that makes an https client.
+    const QString address =
+        (https ? QStringLiteral("https://") : QStringLiteral("http://")) +
+        (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host) +
+        QLatin1Char(':') + QString::number(port);
+    auto client = std::make_unique<httplib::Client>(address.toStdString());
+    if (https) {
+        // The system's trust store unless the deployment names its own certificate authority.
+        client->enable_server_certificate_verification(true);
+        const QString ca = Param(QStringLiteral("CACertificateFile"));
+        if (!ca.isEmpty())
+            client->set_ca_cert_path(ca.toStdString());
+    }
+    // Who calls travels with every request, beside the method's own parameters.
+    const QString user = Param(QStringLiteral("DSAuthenticationUser"));
+    if (!user.isEmpty())
+        client->set_basic_auth(user.toStdString(),
+                               Param(QStringLiteral("DSAuthenticationPassword")).toStdString());
+    const QString machine = Param(QStringLiteral("MachineId"));
+    if (!machine.isEmpty())
+        client->set_default_headers({{"X-Dorvena-Machine", machine.toStdString()}});
     const int connectMs = IntParam(QStringLiteral("ConnectTimeout"), 5000);
     const int readMs = IntParam(QStringLiteral("CommunicationTimeout"), 120000);
     client->set_connection_timeout(std::chrono::milliseconds(connectMs));

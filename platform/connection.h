@@ -15,6 +15,11 @@ namespace platform {
 // "ConnectTimeout", "CommunicationTimeout" in milliseconds, ...), a blocking HTTP/1.1
 // transport with keep-alive, used by one thread at a time. A copy has the same parameters
 // and a socket of its own, closed until opened.
+//
+// Who calls goes with every request: "DSAuthenticationUser" and "DSAuthenticationPassword"
+// as HTTP Basic authentication, "MachineId" as the X-Dorvena-Machine header.
+// "CommunicationProtocol" = "https" speaks TLS, checking the server's certificate against the
+// system's trust store or the authority in "CACertificateFile".
 class Connection
 {
 public:

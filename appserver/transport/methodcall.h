@@ -5,7 +5,10 @@
 #include <QJsonValue>
 #include <QString>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
+
+#include "principal.h"
 
 namespace server {
 struct MethodInfo;
@@ -50,6 +53,12 @@ public:
     // Every entry of "_parameters" as sent, outputs included (null).
     const QJsonArray &Parameters() const { return m_parameters; }
 
+    // The signed-in user who calls, or null for a call without proven credentials (a method
+    // open before sign-in, or a server without an authenticator, as in transport tests).
+    const Principal *Caller() const { return m_caller ? &*m_caller : nullptr; }
+    // Set by the dispatcher once the request's credentials are checked.
+    void SetCaller(std::optional<Principal> caller) { m_caller = std::move(caller); }
+
 private:
     MethodCall(const server::MethodInfo &method, QJsonArray parameters)
         : m_method(&method), m_parameters(std::move(parameters))
@@ -60,6 +69,7 @@ private:
 
     const server::MethodInfo *m_method;
     QJsonArray m_parameters;
+    std::optional<Principal> m_caller;
 };
 
 } // namespace appserver

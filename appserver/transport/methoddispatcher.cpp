@@ -11,13 +11,39 @@
 
 namespace appserver {
 
-HttpAnswer MethodDispatcher::Dispatch(const QString &method, const QByteArray &body) const
+namespace {
+
+HttpAnswer Unauthorized(const QString &message)
+{
+    HttpAnswer answer = ErrorAnswer(401, message);
+    answer.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Dorvena\", charset=\"UTF-8\"");
+    return answer;
+}
+
+} // namespace
+
+HttpAnswer MethodDispatcher::Dispatch(const QString &method, const QByteArray &body,
+                                      const Credentials &credentials) const
 {
     const server::MethodInfo *info = server::FindMethod(method);
     if (!info)
         return ErrorAnswer(404, QStringLiteral("Unknown server method %1").arg(method));
     try {
-        const MethodCall call = MethodCall::Decode(*info, body);
+        MethodCall call = MethodCall::Decode(*info, body);
+        if (const Authenticator authenticate = m_handlers.GetAuthenticator()) {
+            const bool open = OpenBeforeSignIn(method);
+            if (!open && !credentials.Present())
+                return Unauthorized(
+                    QStringLiteral("%1 needs a signed-in user: no credentials were sent")
+                        .arg(method));
+            if (credentials.Present()) {
+                std::optional<Principal> caller = authenticate(credentials);
+                if (!caller && !open)
+                    return Unauthorized(QStringLiteral(
+                        "The user name, password or computer of this call is not known"));
+                call.SetCaller(std::move(caller));
+            }
+        }
         const MethodHandler handler = m_handlers.Find(method);
         if (!handler)
             return ErrorAnswer(501, QStringLiteral("%1 is not offered by this server").arg(method));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "httpmessage.h"
+#include "principal.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +18,10 @@ public:
     explicit MethodDispatcher(const MethodHandlers &handlers) : m_handlers(handlers) {}
 
     // 200 with the result frame; 404 unknown method; 400 a frame that does not fit the method;
-    // 501 a method without a handler; 500 an error raised by the handler, with its text.
-    HttpAnswer Dispatch(const QString &method, const QByteArray &body) const;
+    // 401 credentials missing or proving nobody (for a method that needs a signed-in user);
+    // 501 a method without a handler; 403 or 500 an error raised by the handler, with its text.
+    HttpAnswer Dispatch(const QString &method, const QByteArray &body,
+                        const Credentials &credentials = {}) const;
 
 private:
     const MethodHandlers &m_handlers;

@@ -39,4 +39,16 @@ bool MethodHandlers::Offers(const QString &method) const
     return m_handlers.contains(method);
 }
 
+void MethodHandlers::SetAuthenticator(Authenticator authenticator)
+{
+    const std::unique_lock hold(m_lock);
+    m_authenticator = std::move(authenticator);
+}
+
+Authenticator MethodHandlers::GetAuthenticator() const
+{
+    const std::shared_lock hold(m_lock);
+    return m_authenticator;
+}
+
 } // namespace appserver

@@ -5,6 +5,8 @@
 #include <functional>
 #include <shared_mutex>
 
+#include "principal.h"
+
 namespace appserver {
 
 class MethodCall;
@@ -27,9 +29,15 @@ public:
     MethodHandler Find(const QString &method) const;
     bool Offers(const QString &method) const;
 
+    // With an authenticator every method but those open before sign-in needs credentials that
+    // prove a user; without one (transport tests) calls carry no caller.
+    void SetAuthenticator(Authenticator authenticator);
+    Authenticator GetAuthenticator() const;
+
 private:
     mutable std::shared_mutex m_lock;
     QHash<QString, MethodHandler> m_handlers;
+    Authenticator m_authenticator;
 };
 
 } // namespace appserver

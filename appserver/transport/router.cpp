@@ -3,6 +3,7 @@
 #include "exchange.h"
 #include "jsonbody.h"
 #include "notificationchannel.h"
+#include "principal.h"
 #include "requesterror.h"
 #include "workerpool.h"
 
@@ -47,9 +48,10 @@ void Router::Route(HttpRequest request, const std::shared_ptr<Exchange> &exchang
             return;
         }
         const QString method = Text(path.substr(kMethodPrefix.size()));
-        m_workers.Post([this, method, body = std::move(request.body), exchange] {
+        m_workers.Post([this, method, credentials = ReadCredentials(request),
+                        body = std::move(request.body), exchange] {
             // A client that hung up meanwhile still gets its call run: the work may have effects.
-            exchange->Answer(m_dispatcher.Dispatch(method, body));
+            exchange->Answer(m_dispatcher.Dispatch(method, body, credentials));
         });
         return;
     }

@@ -276,6 +276,11 @@ void Tgirisform::Devamet(const QString &publicAddress)
         publicAddress == d.serverPublicAddress ? d.serverLanAddress : d.firmWebHost;
     bagim->SetParam(QStringLiteral("HostName"), host);
     Tip().gecerliip = host;
+    // Every call from now on says who makes it; the server answers the sign-in record's
+    // password only to the one who typed it.
+    bagim->SetParam(QStringLiteral("DSAuthenticationUser"), adi->text());
+    bagim->SetParam(QStringLiteral("DSAuthenticationPassword"), sifre->text());
+    bagim->SetParam(QStringLiteral("MachineId"), idsi);
 
     auto outcome = std::make_shared<bool>(false);
     QPointer<Tgirisform> self(this);
