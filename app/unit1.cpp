@@ -286,6 +286,8 @@ bool TForm1::FormCreate()
     const platform::Deployment &d = platform::Deployment::Current();
     bagc->SetParam(QStringLiteral("HostName"), d.firmWebHost);
     bagc->SetParam(QStringLiteral("Port"), QString::number(d.serverPort));
+    bagc->SetParam(QStringLiteral("CommunicationProtocol"), d.serverProtocol);
+    bagc->SetParam(QStringLiteral("CACertificateFile"), d.serverCaFile);
     websitesi1->setText(d.firmWebAddress);
     if (!GirisKontrol())
         return false;

@@ -23,6 +23,8 @@ Deployment Read()
     d.serverLanAddress = Env("DORVENA_LAN_ADDRESS", B2B_SERVER_LAN_ADDRESS);
     d.serverPublicAddress = Env("DORVENA_PUBLIC_ADDRESS", B2B_SERVER_PUBLIC_ADDRESS);
     d.serverPort = EnvInt("DORVENA_SERVER_PORT", B2B_SERVER_PORT);
+    d.serverProtocol = Env("DORVENA_SERVER_PROTOCOL", B2B_SERVER_PROTOCOL);
+    d.serverCaFile = Env("DORVENA_SERVER_CA", B2B_SERVER_CA);
     d.webPort = EnvInt("DORVENA_WEB_PORT", B2B_WEB_PORT);
     d.makerIpEchoUrl = Env("DORVENA_IP_ECHO_URL", B2B_IP_ECHO_URL);
     d.publicIpEchoUrl = Env("DORVENA_PUBLIC_IP_ECHO_URL", B2B_PUBLIC_IP_ECHO_URL);

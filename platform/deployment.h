@@ -13,6 +13,8 @@ struct Deployment
     QString serverLanAddress; // DORVENA_LAN_ADDRESS: the server inside the firm's network
     QString serverPublicAddress; // DORVENA_PUBLIC_ADDRESS: the firm's public address
     int serverPort = 9090;       // DORVENA_SERVER_PORT
+    QString serverProtocol;      // DORVENA_SERVER_PROTOCOL: "http", or "https" behind a TLS proxy
+    QString serverCaFile;        // DORVENA_SERVER_CA: a private authority's certificate (PEM)
     int webPort = 80;            // DORVENA_WEB_PORT: port of the web host pages
     QString makerIpEchoUrl;      // DORVENA_IP_ECHO_URL: the maker's address-echo page (.../ip.php)
     QString publicIpEchoUrl; // DORVENA_PUBLIC_IP_ECHO_URL: the public address-echo service (.../ip)
