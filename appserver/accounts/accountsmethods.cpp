@@ -37,6 +37,20 @@ void On(MethodHandlers &handlers, DatabasePool &pool, const char *method,
     });
 }
 
+using auth::Document;
+
+// The customer a method names by its number must be one the caller may act for.
+void RequireCustomer(Database &db, const MethodCall &call, qint64 customerId)
+{
+    auth::Scope::Of(call).RequireCustomer(db, customerId);
+}
+
+// The statement line or receipt a method names must be of a customer the caller may act for.
+void RequireDocument(Database &db, const MethodCall &call, Document kind, qint64 number)
+{
+    auth::Scope::Of(call).RequireDocument(db, kind, number);
+}
+
 void RegisterSignIn(MethodHandlers &h, DatabasePool &pool)
 {
     On(h, pool, "BuyukGetir", [](Database &db, const MethodCall &call, MethodResult &result) {
@@ -47,10 +61,10 @@ void RegisterSignIn(MethodHandlers &h, DatabasePool &pool)
 void RegisterCounters(MethodHandlers &h, DatabasePool &pool)
 {
     On(h, pool, "BalonGetir", [](Database &db, const MethodCall &call, MethodResult &result) {
-        const SessionUser user = SessionOf(db, call.Object("bil"));
-        result.SetTable(TabCounters(db, ActingCustomer(db, user)));
+        result.SetTable(TabCounters(db, SessionOf(db, call, "bil").recordCustomer));
     });
     On(h, pool, "BalonGetir2", [](Database &db, const MethodCall &call, MethodResult &result) {
+        RequireCustomer(db, call, call.Int("carino"));
         const std::unique_ptr<platform::DataSet> row = TabCounters(db, qMax(0, call.Int("carino")));
         result.SetInt("sepet", int(row->Fields(0).IntAt(0)));
         result.SetInt("yenistok", int(row->Fields(1).IntAt(0)));
@@ -65,40 +79,51 @@ void RegisterCounters(MethodHandlers &h, DatabasePool &pool)
 void RegisterStatement(MethodHandlers &h, DatabasePool &pool)
 {
     On(h, pool, "CariEkstreVer", [](Database &db, const MethodCall &call, MethodResult &result) {
+        RequireCustomer(db, call, call.Int("carino"));
         result.SetTable(StatementTable(db, call.Int("carino")));
     });
     On(h, pool, "CariEkstreVer2", [](Database &db, const MethodCall &call, MethodResult &result) {
+        RequireCustomer(db, call, call.Int("carino"));
         result.SetTable(StatementTable(db, call.Int("carino"),
                                        DaysBetween(call.Double("TARIH1"), call.Double("TARIH2"))));
     });
     On(h, pool, "CariEkstreVer2Baslik",
        [](Database &db, const MethodCall &call, MethodResult &result) {
+           RequireCustomer(db, call, call.Int("carino"));
            result.SetTable(StatementHeading(db, call.Int("carino"),
                                             DayFromWire(call.Double("tarih1"), "tarih1")));
        });
     On(h, pool, "FaturaGetir", [](Database &db, const MethodCall &call, MethodResult &result) {
+        RequireCustomer(db, call, call.Int("carino"));
+        RequireDocument(db, call, Document::StatementLine, call.Int("idnosu"));
         result.SetTable(InvoiceLines(db, call.Int("carino"), call.Int("idnosu")));
     });
     On(h, pool, "FaturaAltGetir", [](Database &db, const MethodCall &call, MethodResult &result) {
+        RequireDocument(db, call, Document::StatementLine, call.Int("idnosu"));
         result.SetTable(InvoiceTotals(db, call.Int("idnosu")));
     });
     On(h, pool, "Tahsilat", [](Database &db, const MethodCall &call, MethodResult &result) {
+        RequireDocument(db, call, Document::StatementLine, call.Int("idnosu"));
         result.SetTable(CollectionLines(db, call.Int("idnosu")));
     });
     On(h, pool, "SanalposSiranoVer",
        [](Database &db, const MethodCall &call, MethodResult &result) {
+           RequireDocument(db, call, Document::StatementLine, call.Int("idnosu"));
            result.SetInt(CardPaymentNumber(db, call.Int("idnosu")));
        });
     On(h, pool, "SAnalPosPdfVer", [](Database &db, const MethodCall &call, MethodResult &result) {
+        RequireDocument(db, call, Document::CardPaymentSlip, call.Int("sirano"));
         const QByteArray pdf = CardPaymentPdf(db, call.Int("sirano"));
         result.SetInt64("boy", pdf.size());
         result.SetStream(pdf);
     });
     On(h, pool, "CariDurumVer", [](Database &db, const MethodCall &call, MethodResult &result) {
+        RequireCustomer(db, call, call.Int("carino"));
         result.SetString(BalanceText(db, call.Int("carino")));
     });
     On(h, pool, "CariVadeGunGecmismiBul",
        [](Database &db, const MethodCall &call, MethodResult &result) {
+           RequireCustomer(db, call, call.Int("carino"));
            result.SetString(OverdueWarning(db, call.Int("carino"), QDate::currentDate()));
        });
     On(h, pool, "KurlariAl", [](Database &db, const MethodCall &, MethodResult &result) {
@@ -114,18 +139,18 @@ void RegisterStatement(MethodHandlers &h, DatabasePool &pool)
 void RegisterConsole(MethodHandlers &h, DatabasePool &pool)
 {
     On(h, pool, "CariAra", [](Database &db, const MethodCall &call, MethodResult &result) {
-        const SessionUser user = SessionOf(db, call.Object("bil"));
-        result.SetTable(SearchCustomers(db, user, call.String("aranan")));
+        const SessionUser user = SessionOf(db, call, "bil");
+        result.SetTable(SearchCustomers(db, user.scope, call.String("aranan")));
     });
     On(h, pool, "SepetSayisi", [](Database &db, const MethodCall &call, MethodResult &result) {
-        result.SetInt(CustomersWithBasket(db, SessionOf(db, call.Object("bil"))));
+        result.SetInt(CustomersWithBasket(db, SessionOf(db, call, "bil").scope));
     });
     On(h, pool, "TusSonuclariVer", [](Database &db, const MethodCall &call, MethodResult &result) {
-        result.SetObject(OrderStateCounters(db, SessionOf(db, call.Object("bil"))));
+        result.SetObject(OrderStateCounters(db, SessionOf(db, call, "bil").scope));
     });
     On(h, pool, "CariSepetVer", [](Database &db, const MethodCall &call, MethodResult &result) {
-        const SessionUser user = SessionOf(db, call.Object("bil"));
-        result.SetTable(CustomersOnBoard(db, user, call.Int("n")));
+        const SessionUser user = SessionOf(db, call, "bil");
+        result.SetTable(CustomersOnBoard(db, user.scope, call.Int("n")));
     });
     On(h, pool, "RaporGetir", [](Database &db, const MethodCall &call, MethodResult &result) {
         ReportRequest request;
@@ -135,21 +160,23 @@ void RegisterConsole(MethodHandlers &h, DatabasePool &pool)
         request.salesperson = call.String("saticiadi").trimmed();
         request.day1 = call.Double("tarih1");
         request.day2 = call.Double("tarih2");
-        const QByteArray pdf = ReportPdf(db, request);
+        const auth::Scope scope = auth::Scope::Of(call);
+        scope.RequireCustomer(db, request.customerId); // 0 asks for all: kept to the scope
+        const QByteArray pdf = ReportPdf(db, scope, request);
         result.SetInt64("size", pdf.size());
         result.SetStream(pdf);
     });
     On(h, pool, "RaporAlinanSiparisler",
        [](Database &db, const MethodCall &call, MethodResult &result) {
-           const SessionUser user = SessionOf(db, call.Object("bilgi"));
-           result.SetTable(
-               ReceivedOrders(db, user, DaysBetween(call.Double("tarih1"), call.Double("tarih2"))));
+           const SessionUser user = SessionOf(db, call, "bilgi");
+           result.SetTable(ReceivedOrders(
+               db, user.scope, DaysBetween(call.Double("tarih1"), call.Double("tarih2"))));
        });
     On(h, pool, "RaporEnCokSatilanStoklar",
        [](Database &db, const MethodCall &call, MethodResult &result) {
-           const SessionUser user = SessionOf(db, call.Object("bilgi"));
+           const SessionUser user = SessionOf(db, call, "bilgi");
            result.SetTable(BestSellingItems(
-               db, user, DaysBetween(call.Double("tarih1"), call.Double("tarih2"))));
+               db, user.scope, DaysBetween(call.Double("tarih1"), call.Double("tarih2"))));
        });
 }
 

@@ -1,8 +1,8 @@
 #include "counters.h"
 
-#include "sessionuser.h"
 #include "sqldates.h"
 
+#include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
 #include "platform/core/dataset.h"
 #include "platform/core/marshal.h"
@@ -60,10 +60,10 @@ std::unique_ptr<platform::DataSet> TabCounters(Database &db, qint64 customer)
          {"BAKIYE", FieldType::Float}});
 }
 
-int CustomersWithBasket(Database &db, const SessionUser &user)
+int CustomersWithBasket(Database &db, const auth::Scope &user)
 {
     QVariantList values;
-    const QString scope = CustomerScope(user, values);
+    const QString scope = user.Condition(QStringLiteral("c"), values);
     return db
         .Scalar(QStringLiteral("SELECT COUNT(*) FROM cari c WHERE ") + scope +
                     QStringLiteral(" AND EXISTS (SELECT 1 FROM sepet b WHERE b.cari_id = c.id)"),
@@ -71,11 +71,11 @@ int CustomersWithBasket(Database &db, const SessionUser &user)
         .toInt();
 }
 
-QJsonObject OrderStateCounters(Database &db, const SessionUser &user)
+QJsonObject OrderStateCounters(Database &db, const auth::Scope &user)
 {
     QVariantList values{int(SevkEdildi),
                         DateText(QDate::currentDate().addDays(-kShippedDaysOnBoard))};
-    const QString scope = CustomerScope(user, values);
+    const QString scope = user.Condition(QStringLiteral("c"), values);
     QSqlQuery query =
         db.Exec(QStringLiteral("SELECT o.durum, COUNT(DISTINCT o.cari_id) FROM siparis o"
                                " JOIN cari c ON c.id = o.cari_id"

@@ -10,9 +10,11 @@ namespace appserver {
 class Database;
 }
 
-namespace appserver::accounts {
+namespace appserver::auth {
+class Scope;
+}
 
-struct SessionUser;
+namespace appserver::accounts {
 
 // Shipped orders count on the board for this many days; older ones are history.
 inline constexpr int kShippedDaysOnBoard = 30;
@@ -24,11 +26,11 @@ inline constexpr int kShippedDaysOnBoard = 30;
 std::unique_ptr<platform::DataSet> TabCounters(Database &db, qint64 customerId);
 
 // How many of the customers the user may see have a basket with items.
-int CustomersWithBasket(Database &db, const SessionUser &user);
+int CustomersWithBasket(Database &db, const auth::Scope &user);
 
 // How many of the customers the user may see have an order in each state: the marshalled
 // order-state counters.
-QJsonObject OrderStateCounters(Database &db, const SessionUser &user);
+QJsonObject OrderStateCounters(Database &db, const auth::Scope &user);
 
 // The number of announcements to show: the opening adverts, when that table exists.
 int AnnouncementCount(Database &db);

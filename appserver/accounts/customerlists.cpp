@@ -1,10 +1,10 @@
 #include "customerlists.h"
 
 #include "counters.h"
-#include "sessionuser.h"
 #include "sqldates.h"
 #include "tablecopy.h"
 
+#include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
 #include "appserver/data/textfold.h"
 #include "platform/core/dataset.h"
@@ -74,7 +74,7 @@ const ListColumn kColumns[] = {
 constexpr int kSearchColumns = 1; // trailing columns only for the server
 
 // `filter` is one of the fixed conditions of this file; its values come after the scope's.
-std::unique_ptr<platform::DataSet> CustomerTable(Database &db, const SessionUser &user,
+std::unique_ptr<platform::DataSet> CustomerTable(Database &db, const auth::Scope &user,
                                                  const QString &filter,
                                                  const QVariantList &filterValues)
 {
@@ -85,7 +85,7 @@ std::unique_ptr<platform::DataSet> CustomerTable(Database &db, const SessionUser
         columns.push_back(c.column);
     }
     QVariantList values{DateText(QDate::currentDate().addDays(-kShippedDaysOnBoard))};
-    const QString scope = CustomerScope(user, values);
+    const QString scope = user.Condition(QStringLiteral("c"), values);
     values += filterValues;
     const QString sql =
         QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
@@ -121,7 +121,7 @@ constexpr int kShownColumns = int(std::size(kColumns)) - kSearchColumns;
 
 } // namespace
 
-std::unique_ptr<platform::DataSet> SearchCustomers(Database &db, const SessionUser &user,
+std::unique_ptr<platform::DataSet> SearchCustomers(Database &db, const auth::Scope &user,
                                                    const QString &text)
 {
     std::unique_ptr<platform::DataSet> table = CustomerTable(db, user, QString(), {});
@@ -140,7 +140,7 @@ std::unique_ptr<platform::DataSet> SearchCustomers(Database &db, const SessionUs
     return CopyRows(*table, rows, {}, kShownColumns);
 }
 
-std::unique_ptr<platform::DataSet> CustomersOnBoard(Database &db, const SessionUser &user,
+std::unique_ptr<platform::DataSet> CustomersOnBoard(Database &db, const auth::Scope &user,
                                                     int listCode)
 {
     QString filter;

@@ -1,8 +1,8 @@
 #include "listreports.h"
 
-#include "sessionuser.h"
 #include "sqldates.h"
 
+#include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
 #include "platform/core/dataset.h"
 
@@ -10,11 +10,11 @@ namespace appserver::accounts {
 
 using platform::FieldType;
 
-std::unique_ptr<platform::DataSet> ReceivedOrders(Database &db, const SessionUser &user,
+std::unique_ptr<platform::DataSet> ReceivedOrders(Database &db, const auth::Scope &user,
                                                   const DayRange &days)
 {
     QVariantList values{days.from, days.until};
-    const QString scope = CustomerScope(user, values);
+    const QString scope = user.Condition(QStringLiteral("c"), values);
     return db.Table(
         QStringLiteral(
             "SELECT COALESCE(s.adi, ''), o.id, o.cari_id, o.tarih, 'TL', 1.0, COALESCE(o.veren_id, "
@@ -50,11 +50,11 @@ std::unique_ptr<platform::DataSet> ReceivedOrders(Database &db, const SessionUse
          {"TUTAR", FieldType::Float}});
 }
 
-std::unique_ptr<platform::DataSet> BestSellingItems(Database &db, const SessionUser &user,
+std::unique_ptr<platform::DataSet> BestSellingItems(Database &db, const auth::Scope &user,
                                                     const DayRange &days)
 {
     QVariantList values{days.from, days.until};
-    const QString scope = CustomerScope(user, values);
+    const QString scope = user.Condition(QStringLiteral("c"), values);
     return db.Table(
         QStringLiteral("SELECT l.barkod, l.kod, l.stokadi, l.departman, SUM(f.yon * l.miktar),"
                        " SUM(f.yon * l.nettutar), SUM(f.yon * l.vergi), SUM(f.yon * (l.nettutar + "

@@ -1,10 +1,10 @@
 #include "reports.h"
 
 #include "pdfdocument.h"
-#include "sessionuser.h"
 #include "sqldates.h"
 #include "statement.h"
 
+#include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
 #include "platform/core/error.h"
 #include "platform/core/numberformat.h"
@@ -35,10 +35,10 @@ struct CustomerInfo
     int termDays;
 };
 
-CustomerInfo VisibleCustomer(Database &db, const SessionUser &user, qint64 customerId)
+CustomerInfo VisibleCustomer(Database &db, const auth::Scope &user, qint64 customerId)
 {
     QVariantList values{customerId};
-    const QString scope = CustomerScope(user, values);
+    const QString scope = user.Condition(QStringLiteral("c"), values);
     QSqlQuery query =
         db.Exec(QStringLiteral("SELECT c.id, c.kod, c.adi, COALESCE(s.adi, ''), c.yetkili, c.tel1,"
                                " c.ilce || '/' || c.sehir, c.vadegun FROM cari c"
@@ -71,7 +71,7 @@ QString Mark(double balance)
 }
 
 // One customer's account at a day: balance, overdue debt and the last movements.
-QByteArray CustomerSummary(Database &db, const SessionUser &user, qint64 customerId,
+QByteArray CustomerSummary(Database &db, const auth::Scope &user, qint64 customerId,
                            const QDate &day)
 {
     const CustomerInfo customer = VisibleCustomer(db, user, customerId);
@@ -120,15 +120,16 @@ QByteArray CustomerSummary(Database &db, const SessionUser &user, qint64 custome
 }
 
 // Every visible customer with an open balance at the day, with what of it is overdue.
-QByteArray Receivables(Database &db, const SessionUser &user, const QString &salesperson,
+QByteArray Receivables(Database &db, const auth::Scope &user, const QString &salesperson,
                        const QDate &day)
 {
     QVariantList values{DateText(day.addDays(1))};
-    const QString scope = CustomerScope(user, values);
+    const QString scope = user.Condition(QStringLiteral("c"), values);
     // "." asks for every salesperson; a salesperson asking by their own user name gets their
     // own customers, which the scope already keeps.
     QString filter;
-    if (!salesperson.isEmpty() && salesperson != QLatin1String(".") && salesperson != user.name) {
+    if (!salesperson.isEmpty() && salesperson != QLatin1String(".") &&
+        salesperson != user.Caller().name) {
         filter = QStringLiteral(" AND COALESCE(s.adi, '') = ?");
         values << salesperson;
     }
@@ -176,7 +177,7 @@ QByteArray Receivables(Database &db, const SessionUser &user, const QString &sal
 
 // One customer's invoices and collections in the days of the range, by month, with the
 // salesperson of each invoice.
-QByteArray SalesTable(Database &db, const SessionUser &user, qint64 customerId,
+QByteArray SalesTable(Database &db, const auth::Scope &user, qint64 customerId,
                       const QString &salesperson, const DayRange &days)
 {
     const CustomerInfo customer = VisibleCustomer(db, user, customerId);
@@ -261,14 +262,15 @@ QByteArray SalesTable(Database &db, const SessionUser &user, qint64 customerId,
 
 } // namespace
 
-QByteArray ReportPdf(Database &db, const ReportRequest &request)
+QByteArray ReportPdf(Database &db, const auth::Scope &user, const ReportRequest &request)
 {
+    // The report keeps to its user's customers, so it is given only in the caller's own name.
+    user.RequireSelf(request.userId);
     if (request.number != kCustomerSummaryReport && request.number != kSalesTableReport)
         throw platform::Error(QStringLiteral("Bilinmeyen rapor: %1").arg(request.number));
     if (request.salesperson.size() > 100)
         throw platform::Error(QStringLiteral("Satıcı adı çok uzun."));
     const DayRange days = DaysBetween(request.day1, request.day2);
-    const SessionUser user = UserByNumber(db, request.userId);
     if (request.number == kSalesTableReport) {
         if (request.customerId <= 0)
             throw platform::Error(QStringLiteral("Rapor için cari seçilmedi."));

@@ -6,6 +6,9 @@
 namespace appserver {
 class Database;
 }
+namespace appserver::auth {
+class Scope;
+}
 
 namespace appserver::accounts {
 
@@ -17,15 +20,16 @@ inline constexpr int kSalesTableReport = 7;      // one customer's sales and col
 struct ReportRequest
 {
     int number = 0;
-    qint64 userId = 0;     // who asks: decides which customers the report may show
+    qint64 userId = 0;     // who asks: must be the caller, whose scope the report keeps to
     qint64 customerId = 0; // 0: all customers (report 6 only)
     QString salesperson;   // "." or empty: any salesperson
     double day1 = 0;       // day numbers
     double day2 = 0;
 };
 
-// The PDF document of the report. Raises platform::Error for an unknown report number, an
-// unknown user or customer, a customer the user may not see, or dates out of range.
-QByteArray ReportPdf(Database &db, const ReportRequest &request);
+// The PDF document of the report for the caller of `scope`. Refuses (RequestError 403) a
+// request in another user's name; raises platform::Error for an unknown report number, an
+// unknown customer, a customer outside the scope, or dates out of range.
+QByteArray ReportPdf(Database &db, const auth::Scope &scope, const ReportRequest &request);
 
 } // namespace appserver::accounts

@@ -4,12 +4,14 @@
 #include "mailrequests.h"
 #include "openingscreens.h"
 
+#include "appserver/auth/scope.h"
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
 #include "appserver/transport/methodcall.h"
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
+#include "appserver/transport/requesterror.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "server/contract/mobilstokunit.h"
@@ -154,8 +156,16 @@ void RegisterRequests(MethodHandlers &handlers, DatabasePool &pool, const Conten
     handlers.Register(
         QStringLiteral("MobilCariBilgisiGetir"),
         [&pool, totals = options.accountTotals](const MethodCall &call, MethodResult &result) {
+            Database &db = pool.ForThisThread();
+            // The card shows the user of the computer it names: only the caller's own
+            // computer, and a customer of the caller's scope (0: the user's own).
+            const auth::Scope scope = auth::Scope::Of(call);
+            if (call.String("_idsi").trimmed() != scope.Caller().machineId)
+                throw RequestError(403, QStringLiteral("Başka bir bilgisayarın cari bilgisi "
+                                                       "istenemez."));
+            scope.RequireCustomer(db, call.Int("sirano"));
             const std::unique_ptr<TMobilCariBilgisi> card = content::CustomerCard(
-                pool.ForThisThread(), call.Int("sirano"), call.String("_idsi"), totals);
+                db, call.Int("sirano"), call.String("_idsi"), totals);
             result.SetRecord(card.get());
         });
 }

@@ -91,6 +91,12 @@ const DemoUser kUsers[] = {
     {"DEMO-PC-0004", "CARI4", "1234", 4},
 };
 
+// Customers are assigned to the salespeople in turn.
+int SalespersonOf(int customerId)
+{
+    return 1 + (customerId - 1) % int(std::size(kPeople));
+}
+
 template <size_t N> const char *Pick(QRandomGenerator &rng, const char *const (&list)[N])
 {
     return list[rng.bounded(quint32(N))];
@@ -200,7 +206,7 @@ void SeedCoreDemo(Database &db, const DemoOptions &options)
                    QStringLiteral("120.01.%1").arg(i, 3, 10, QLatin1Char('0')),
                    QStringLiteral("%1 %2").arg(QString::fromUtf8(Pick(rng, kFamilies)),
                                                QString::fromUtf8(Pick(rng, kFirmWords))),
-                   1 + (i - 1) % int(std::size(kPeople)),
+                   SalespersonOf(i),
                    double(5 * rng.bounded(5u)),
                    double(5 * rng.bounded(3u)),
                    double(rng.bounded(2u) * 2),
@@ -226,14 +232,17 @@ void SeedCoreDemo(Database &db, const DemoOptions &options)
     QSqlQuery user = Prepare(
         db, QStringLiteral("INSERT INTO kullanici (bilgisayarid, adi, sifre, aktif, musteritipi, "
                            "cari_id, satici_id, mail) VALUES (?,?,?,?,?,?,?,?)"));
+    // Each user's salesperson is that of its customer (1 + type): the type 1 user is that
+    // salesperson, whose assigned customers include the one it signs in with.
     for (const DemoUser &u : kUsers)
         Run(user,
             {QString::fromLatin1(u.machineId), QString::fromLatin1(u.name),
-             QString::fromLatin1(u.password), 1, u.customerType, 1 + u.customerType, 1,
+             QString::fromLatin1(u.password), 1, u.customerType, 1 + u.customerType,
+             SalespersonOf(1 + u.customerType),
              QStringLiteral("%1@dorvena.example").arg(QString::fromLatin1(u.name).toLower())});
     // An account that may not sign in, for trying the refusal.
     Run(user, {QStringLiteral("DEMO-PC-PASIF"), QStringLiteral("PASIF"), QStringLiteral("1234"), 0,
-               0, 6, 1, QString()});
+               0, 6, SalespersonOf(6), QString()});
 
     QSqlQuery stok = Prepare(
         db, QStringLiteral("INSERT INTO stok (id, kod, adi, digeradi, oem1, oem2, oem3, oem4, "

@@ -1,8 +1,9 @@
 #include "caller.h"
 
+#include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
+#include "appserver/transport/methodcall.h"
 #include "platform/core/error.h"
-#include "platform/core/marshal.h"
 #include "session/records/baglantiu.h"
 
 namespace appserver::orders {
@@ -23,43 +24,21 @@ std::optional<Customer> FindCustomer(Database &db, qint64 cariId)
     return c;
 }
 
-Caller ResolveCaller(Database &db, const QJsonValue &record, const QString &method, UserRule rule)
+Caller ResolveCaller(Database &db, const MethodCall &call, std::string_view parameter)
 {
+    const auth::Scope scope = auth::Scope::Of(call);
     const std::unique_ptr<TSonucBilgisi> session =
-        platform::marshal::Reader().Read<TSonucBilgisi>(record);
-    if (!session)
-        throw platform::Error(QStringLiteral("%1: the session record is missing").arg(method));
-
-    Caller caller;
+        scope.RequireSessionRecord(db, call.Object(parameter));
     const std::optional<Customer> customer = FindCustomer(db, session->CARINO());
     if (!customer)
-        throw platform::Error(
-            QStringLiteral("%1: customer %2 does not exist").arg(method).arg(session->CARINO()));
+        throw platform::Error(QStringLiteral("%1: customer %2 does not exist")
+                                  .arg(call.Name())
+                                  .arg(session->CARINO()));
+    Caller caller;
     caller.customer = *customer;
-
-    if (session->Sirano() == 0) {
-        if (rule == UserRule::Required)
-            throw platform::Error(
-                QStringLiteral("%1: the session record names no user").arg(method));
-        return caller;
-    }
-    QSqlQuery q = db.Exec(
-        QStringLiteral("SELECT id, adi, musteritipi, aktif, cari_id FROM kullanici WHERE id = ?"),
-        {session->Sirano()});
-    if (!q.next())
-        throw platform::Error(
-            QStringLiteral("%1: user %2 does not exist").arg(method).arg(session->Sirano()));
-    caller.userId = q.value(0).toLongLong();
-    caller.userName = q.value(1).toString();
-    caller.userType = q.value(2).toInt();
-    if (q.value(3).toInt() != 1)
-        throw platform::Error(
-            QStringLiteral("%1: user %2 is not active").arg(method, caller.userName));
-    const QVariant ownAccount = q.value(4);
-    const bool salesperson = caller.userType == 1 || caller.userType == 2;
-    if (!salesperson && (ownAccount.isNull() || ownAccount.toLongLong() != caller.customer.id))
-        throw platform::Error(QStringLiteral("%1: user %2 may not act for customer %3")
-                                  .arg(method, caller.userName, caller.customer.kod));
+    caller.userId = scope.Caller().userId;
+    caller.userName = scope.Caller().name;
+    caller.userType = scope.Caller().customerType;
     return caller;
 }
 

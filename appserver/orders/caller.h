@@ -2,13 +2,14 @@
 
 #include "pricing.h"
 
-#include <QJsonValue>
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace appserver {
 class Database;
-}
+class MethodCall;
+} // namespace appserver
 
 namespace appserver::orders {
 
@@ -23,14 +24,14 @@ struct Customer
 
 std::optional<Customer> FindCustomer(Database &db, qint64 cariId);
 
-// Who calls and for which customer, as the database knows them. The session record comes from
-// the client, so only its numbers are taken from it; names, types and rates are looked up.
+// Who calls and for which customer. The user is the signed-in one (the call's credentials);
+// the session record only says which customer of their scope they act for.
 struct Caller
 {
     Customer customer;
-    qint64 userId = 0; // 0 when the record names no user
+    qint64 userId = 0;
     QString userName;
-    int userType = 0; // as the database has it; 0 without a user, which grants nothing
+    int userType = 0; // as the database has it
 
     // Salespeople (types 1 and 2) may put their own unit price on a basket line.
     bool MaySetBasketPrice() const { return userType == 1 || userType == 2; }
@@ -38,13 +39,11 @@ struct Caller
     bool MayChangeOrderPrice() const { return userType == 2; }
 };
 
-enum class UserRule { Optional, Required };
-
-// Reads the session record argument of `method` and checks it: it must be present, name a
-// known customer and, when it names a user (always, for UserRule::Required), a known active
-// user who may act for that customer (salespeople for any, everyone else only for their own
-// account). Raises platform::Error with the reason otherwise.
-Caller ResolveCaller(Database &db, const QJsonValue &record, const QString &method, UserRule rule);
+// The caller of `call` and the customer of its session record argument `parameter`. Refuses
+// (RequestError 403) a call without a signed-in user, a missing record, a record of another
+// user and a customer outside the caller's scope; raises platform::Error for a record whose
+// customer does not exist.
+Caller ResolveCaller(Database &db, const MethodCall &call, std::string_view parameter);
 
 // The record's customer number must be the one the call names in its own parameter.
 void RequireSameCustomer(const Caller &caller, qint64 carino, const QString &method);

@@ -8,6 +8,7 @@
 #include "stockitems.h"
 #include "storedline.h"
 
+#include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
 
 #include <QStringList>
@@ -62,26 +63,51 @@ struct DemoCustomer
     QVariant userId; // who places its lines and orders, null when nobody fits
 };
 
+// The active users, those who act for one customer first, then the salespeople with assigned
+// customers, then those who act for everyone.
+std::vector<auth::Scope> ActiveUsers(Database &db)
+{
+    std::vector<auth::Scope> users;
+    QSqlQuery q = db.Exec(
+        QStringLiteral("SELECT id, adi, musteritipi, COALESCE(cari_id, 0), COALESCE(satici_id, 0)"
+                       " FROM kullanici WHERE aktif = 1"
+                       " ORDER BY CASE musteritipi WHEN 1 THEN 1 WHEN 2 THEN 2 ELSE 0 END, id"));
+    while (q.next()) {
+        Principal user;
+        user.userId = q.value(0).toLongLong();
+        user.name = q.value(1).toString();
+        user.customerType = q.value(2).toInt();
+        user.ownCustomerId = q.value(3).toLongLong();
+        user.salespersonId = q.value(4).toLongLong();
+        users.emplace_back(user);
+    }
+    return users;
+}
+
+// Each customer with the first user who may act for it, so the demo's lines and orders are
+// given only by someone the server would let give them.
 std::vector<DemoCustomer> Customers(Database &db)
 {
-    std::vector<DemoCustomer> result;
-    QVariant salesperson = db.Scalar(QStringLiteral(
-        "SELECT id FROM kullanici WHERE musteritipi IN (1, 2) AND aktif = 1 ORDER BY id"));
-    if (!salesperson.isValid())
-        salesperson = QVariant(QMetaType::fromType<qint64>());
+    const std::vector<auth::Scope> users = ActiveUsers(db);
     std::vector<qint64> ids;
     {
         QSqlQuery q = db.Exec(QStringLiteral("SELECT id FROM cari ORDER BY id"));
         while (q.next())
             ids.push_back(q.value(0).toLongLong());
     }
+    std::vector<DemoCustomer> result;
     for (const qint64 id : ids) {
-        DemoCustomer c{*FindCustomer(db, id), salesperson};
-        const QVariant own = db.Scalar(
-            QStringLiteral("SELECT id FROM kullanici WHERE cari_id = ? AND aktif = 1 ORDER BY id"),
-            {id});
-        if (own.isValid())
-            c.userId = own;
+        DemoCustomer c{*FindCustomer(db, id), QVariant(QMetaType::fromType<qint64>())};
+        for (const auth::Scope &user : users) {
+            QVariantList values{id};
+            const QString scope = user.Condition(QStringLiteral("c"), values);
+            if (db.Scalar(QStringLiteral("SELECT 1 FROM cari c WHERE c.id = ? AND ") + scope,
+                          values)
+                    .isValid()) {
+                c.userId = user.Caller().userId;
+                break;
+            }
+        }
         result.push_back(c);
     }
     return result;

@@ -10,6 +10,7 @@
 #include "ordersubmit.h"
 #include "stocksearch.h"
 
+#include "appserver/auth/scope.h"
 #include "appserver/data/databasepool.h"
 #include "appserver/transport/methodcall.h"
 #include "appserver/transport/methodhandlers.h"
@@ -29,18 +30,26 @@ namespace {
 using namespace orders;
 using Handler = void (*)(Database &, const MethodCall &, MethodResult &);
 
-Caller SessionOf(Database &db, const MethodCall &call, std::string_view parameter, UserRule rule)
+using auth::Document;
+using auth::Scope;
+
+// The customer a method names by its number must be one the caller may act for.
+void RequireCustomer(Database &db, const MethodCall &call, qint64 cariId)
 {
-    return ResolveCaller(db, call.Object(parameter), call.Name(), rule);
+    Scope::Of(call).RequireCustomer(db, cariId);
 }
 
-// The user the call names as the one who gives the line or order must be the signed-in user.
-void RequireSameUser(const Caller &caller, qint64 verenId, const QString &method)
+// A line or order given in the name of a customer of the caller's scope, by the caller: the
+// call's own customer and user numbers must be the record's and the caller's.
+Caller GivingCaller(Database &db, const MethodCall &call, std::string_view record,
+                    std::string_view carino, std::string_view verenid)
 {
-    if (verenId != caller.userId)
-        throw platform::Error(QStringLiteral("%1: user %2 is not the user of the session record")
-                                  .arg(method)
-                                  .arg(verenId));
+    const Scope scope = Scope::Of(call);
+    scope.RequireCustomer(db, call.Int(carino));
+    scope.RequireSelf(call.Int(verenid));
+    const Caller caller = ResolveCaller(db, call, record);
+    RequireSameCustomer(caller, call.Int(carino), call.Name());
+    return caller;
 }
 
 // The customer's rates, or nothing for an unknown customer (whose lists are empty).
@@ -61,7 +70,7 @@ std::unique_ptr<platform::DataSet> ListFor(const std::optional<DiscountRates> &r
 
 void StokAraGetir(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "bilgi", UserRule::Optional);
+    const Caller caller = ResolveCaller(db, call, "bilgi");
     const QString text =
         RequireTextLength(call.String("kod"), kMaxSearchLength, QStringLiteral("The search text"));
     result.SetTable(StockListTable(SearchStock(db, text), caller.customer.rates));
@@ -74,13 +83,15 @@ void StokAra(Database &db, const MethodCall &call, MethodResult &result)
         RequireTextLength(call.String("kod"), kMaxSearchLength, QStringLiteral("The search text"));
     bool numeric = false;
     const qint64 cariId = call.String("carino").trimmed().toLongLong(&numeric);
+    if (numeric)
+        RequireCustomer(db, call, cariId);
     result.SetTable(ListFor(numeric ? RatesOf(db, cariId) : std::nullopt,
                             [&] { return SearchStock(db, text); }));
 }
 
 void MobilStokara(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "bilgi", UserRule::Optional);
+    const Caller caller = ResolveCaller(db, call, "bilgi");
     const QString text =
         RequireTextLength(call.String("kod"), kMaxSearchLength, QStringLiteral("The search text"));
     // From item `neresi` on, `nekadar` items (0: as many as a list may hold).
@@ -92,7 +103,7 @@ void MobilStokara(Database &db, const MethodCall &call, MethodResult &result)
 
 void MobilStokNoAra(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "bilgi", UserRule::Optional);
+    const Caller caller = ResolveCaller(db, call, "bilgi");
     const std::optional<StockItem> item = FindStockItem(db, call.Int("stokno"));
     if (!item) {
         result.SetObject(QJsonValue::Null);
@@ -104,12 +115,14 @@ void MobilStokNoAra(Database &db, const MethodCall &call, MethodResult &result)
 
 void NewItems(Database &db, const MethodCall &call, MethodResult &result)
 {
+    RequireCustomer(db, call, call.Int("carino"));
     result.SetTable(ListFor(RatesOf(db, call.Int("carino")), [&] { return NewStock(db); }));
 }
 
 // `satici` carries the caller's customer type; every customer sees the same campaigns.
 void CampaignItems(Database &db, const MethodCall &call, MethodResult &result)
 {
+    RequireCustomer(db, call, call.Int("cario"));
     result.SetTable(ListFor(RatesOf(db, call.Int("cario")), [&] { return CampaignStock(db); }));
 }
 
@@ -126,11 +139,13 @@ void ResimVer5(Database &db, const MethodCall &call, MethodResult &result)
 
 void BasketLines(Database &db, const MethodCall &call, MethodResult &result)
 {
+    RequireCustomer(db, call, call.Int("carino"));
     result.SetTable(BasketTable(Basket(db).Lines(call.Int("carino"))));
 }
 
 void SepetMobilVer(Database &db, const MethodCall &call, MethodResult &result)
 {
+    RequireCustomer(db, call, call.Int("carino"));
     result.SetObject(
         platform::marshal::Writer().Write(*MobilSepetler(Basket(db).Lines(call.Int("carino")))));
 }
@@ -139,9 +154,7 @@ void SepetMobilVer(Database &db, const MethodCall &call, MethodResult &result)
 // salesperson's unit price counts (code, name, VAT, rates and campaign flag are the item's).
 void AddToBasket(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "bilgim", UserRule::Required);
-    RequireSameCustomer(caller, call.Int("carino"), call.Name());
-    RequireSameUser(caller, call.Int("verenid"), call.Name());
+    const Caller caller = GivingCaller(db, call, "bilgim", "carino", "verenid");
     Basket(db).Add(caller, call.Int("stokno"), call.Double("miktar"), call.Double("fiyat"));
     result.SetInt(1);
 }
@@ -150,9 +163,8 @@ void AddToBasket(Database &db, const MethodCall &call, MethodResult &result)
 // no such line.
 void UpdateBasketLine(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "bilgim", UserRule::Required);
-    RequireSameCustomer(caller, call.Int("carino"), call.Name());
-    RequireSameUser(caller, call.Int("verenid"), call.Name());
+    const Caller caller = GivingCaller(db, call, "bilgim", "carino", "verenid");
+    Scope::Of(call).RequireDocument(db, Document::BasketLine, call.Int("_sepetsirano"));
     const bool updated = Basket(db).Update(caller, call.Int("_sepetsirano"), call.Double("miktar"),
                                            call.Double("fiyat"));
     result.SetInt(updated ? 1 : 0);
@@ -160,18 +172,20 @@ void UpdateBasketLine(Database &db, const MethodCall &call, MethodResult &result
 
 void SepetSecimGuncelle(Database &db, const MethodCall &call, MethodResult &)
 {
+    Scope::Of(call).RequireDocument(db, Document::BasketLine, call.Int("sirano"));
     Basket(db).Select(call.Int("sirano"), call.Int("secim"));
 }
 
 void SepetSatirSil(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "bilgi", UserRule::Required);
+    const Caller caller = ResolveCaller(db, call, "bilgi");
+    Scope::Of(call).RequireDocument(db, Document::BasketLine, call.Int("satirno"));
     result.SetInt(Basket(db).Remove(caller, call.Int("satirno")) ? 1 : 0);
 }
 
 void SepetHepsiniSil(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "bilgi", UserRule::Required);
+    const Caller caller = ResolveCaller(db, call, "bilgi");
     result.SetInt(Basket(db).Clear(caller));
 }
 
@@ -179,9 +193,7 @@ void SepetHepsiniSil(Database &db, const MethodCall &call, MethodResult &result)
 
 void SiparisKaydet(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "BB", UserRule::Required);
-    RequireSameCustomer(caller, call.Int("_carino"), call.Name());
-    RequireSameUser(caller, call.Int("_verenid"), call.Name());
+    const Caller caller = GivingCaller(db, call, "BB", "_carino", "_verenid");
     OrderRequest request;
     request.teslim = call.Int("_teslim");
     request.kargo = call.Int("_kargo");
@@ -192,53 +204,75 @@ void SiparisKaydet(Database &db, const MethodCall &call, MethodResult &result)
 
 void PreviousOrders(Database &db, const MethodCall &call, MethodResult &result)
 {
+    RequireCustomer(db, call, call.Int("carino"));
     result.SetTable(OrderList(db, call.Int("carino")));
 }
 
 void OrderDetail(Database &db, const MethodCall &call, MethodResult &result)
 {
+    const Scope scope = Scope::Of(call);
+    scope.RequireCustomer(db, call.Int("carino"));
+    scope.RequireDocument(db, Document::Order, call.Int("idnosu"));
     result.SetTable(OrderLines(db, call.Int("carino"), call.Int("idnosu")));
 }
 
 void SiparisAytintisiDip(Database &db, const MethodCall &call, MethodResult &result)
 {
+    // The client sends customer 0 here: the order itself decides whose it is.
+    const Scope scope = Scope::Of(call);
+    scope.RequireCustomer(db, call.Int("carino"));
+    scope.RequireDocument(db, Document::Order, call.Int("siranosu"));
     const auto dip = OrderFooter(db, call.Int("carino"), call.Int("siranosu"));
     result.SetObject(platform::marshal::Writer().Write(*dip));
 }
 
 void TumSiparislerVer(Database &db, const MethodCall &call, MethodResult &result)
 {
+    RequireCustomer(db, call, call.Int("carino"));
     result.SetTable(OrderLinesOfItem(db, call.Int("carino"), call.Int("stokno")));
 }
 
 void Balances(Database &db, const MethodCall &call, MethodResult &result)
 {
+    RequireCustomer(db, call, call.Int("carino"));
     result.SetTable(OpenBalances(db, call.Int("carino")));
 }
 
-BalanceLine BalanceLineOf(const MethodCall &call)
+// Who changes which back-order line: the line's order must be of a customer in the caller's
+// scope (BackOrders then keeps to the record's customer).
+struct BalanceCommand
 {
-    return {call.Int("siparissirano"), call.Int("sepetsirano"), call.Int("stokno")};
+    Caller caller;
+    BalanceLine line;
+};
+
+BalanceCommand BalanceCommandOf(Database &db, const MethodCall &call)
+{
+    BalanceCommand command{
+        ResolveCaller(db, call, "k"),
+        {call.Int("siparissirano"), call.Int("sepetsirano"), call.Int("stokno")}};
+    Scope::Of(call).RequireDocument(db, Document::OrderLine, command.line.satirNo);
+    return command;
 }
 
 void BakiyeDuzenle(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "k", UserRule::Required);
-    result.SetInt(BackOrders(db).Delete(caller, BalanceLineOf(call)));
+    const BalanceCommand c = BalanceCommandOf(db, call);
+    result.SetInt(BackOrders(db).Delete(c.caller, c.line));
 }
 
 // The client sends the new balance as both Adet and Bakiye; Bakiye is the one that counts.
 void BakiyeDegistir(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "k", UserRule::Required);
-    result.SetInt(BackOrders(db).Change(caller, BalanceLineOf(call), call.Double("Bakiye")));
+    const BalanceCommand c = BalanceCommandOf(db, call);
+    result.SetInt(BackOrders(db).Change(c.caller, c.line, call.Double("Bakiye")));
 }
 
 void BakiyeFiyatDegistir(Database &db, const MethodCall &call, MethodResult &result)
 {
-    const Caller caller = SessionOf(db, call, "k", UserRule::Required);
-    result.SetInt(BackOrders(db).ChangePrice(caller, BalanceLineOf(call), call.Double("fiyat"),
-                                             call.Double("ind")));
+    const BalanceCommand c = BalanceCommandOf(db, call);
+    result.SetInt(
+        BackOrders(db).ChangePrice(c.caller, c.line, call.Double("fiyat"), call.Double("ind")));
 }
 
 void LookupList(Database &db, const char *table, MethodResult &result)
