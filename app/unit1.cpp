@@ -4,7 +4,10 @@
 #include "catalogue/stoklistesi.h"
 #include "content/dosyaindiru.h"
 #include "content/formistekyeniu.h"
+#include "orders/bakiyesiparisleru.h"
+#include "orders/oncekisiparisler.h"
 #include "orders/sepetsayfasi.h"
+#include "orders/tumsiparisleru.h"
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
 #include "platform/deployment.h"
@@ -90,8 +93,13 @@ TForm1::TForm1()
     stokListesi =
         new StokListesi(baglam, sstoklistesi, {araedit, SpeedButton2, SpeedButton1, gifstokara},
                         satirAcici.get(), this);
+    oncekiSiparisler = new OncekiSiparisler(baglam, sonceki, gifoncekiler, this);
+    bakiyelerSekmesi = new BakiyelerSekmesi(bagc.get(), sbilgi.get(), sTabbakiyeler, this);
     connect(sepetSayfasi, &SepetSayfasi::SatirAc, this,
             [this](int sirano) { satirAcici->SepetSatiriAc(sirano); });
+    connect(stokListesi, &StokListesi::SiparisleriGoster, this, [this](int stokno) {
+        SiparisHareketleriAc({this, sbilgi.get(), bagc.get()}, stokno);
+    });
     araedit->setFocus();
 }
 

@@ -15,6 +15,8 @@ class TSonucBilgisi;
 class StokListesi;
 class SepetSayfasi;
 class SepetSatirAcici;
+class OncekiSiparisler;
+class BakiyelerSekmesi;
 
 namespace platform {
 class BusyIndicator;
@@ -78,6 +80,8 @@ public:
     // The pages' own parts.
     StokListesi *stokListesi;
     SepetSayfasi *sepetSayfasi;
+    OncekiSiparisler *oncekiSiparisler;
+    BakiyelerSekmesi *bakiyelerSekmesi;
     std::unique_ptr<SepetSatirAcici> satirAcici; // the stock detail dialog's openers
     // General menu.
     QMenu *Genelmenu;

@@ -28,3 +28,25 @@ QString TutarYazisi(double value, const QLocale &locale)
 {
     return platform::FormatFloat(QStringLiteral("#,###,##0.00"), value, locale);
 }
+
+SiparisToplamlari SiparisToplamHesapla(const platform::DataSet &satirlar, const QLocale &locale)
+{
+    SiparisToplamlari t;
+    if (satirlar.Active() && satirlar.RecordCount() > 0) {
+        const platform::Field &tutar = satirlar.FieldByName(QStringLiteral("TUTAR"));
+        const platform::Field &indirim = satirlar.FieldByName(QStringLiteral("INDIRIMTUTAR"));
+        for (int row = 0; row < satirlar.RecordCount(); ++row) {
+            t.toplam = platform::RoundToCents(t.toplam + tutar.FloatAt(row), locale);
+            t.indirim = platform::RoundToCents(t.indirim + indirim.FloatAt(row), locale);
+        }
+    }
+    t.ara = platform::RoundToCents(t.toplam - t.indirim, locale);
+    t.vergi = platform::RoundToCents(t.ara * 1.18, locale) - t.ara;
+    t.genel = platform::RoundToCents(t.ara + t.vergi, locale);
+    return t;
+}
+
+QString GenelToplamYazisi(double value, const QLocale &locale)
+{
+    return platform::FormatFloat(QStringLiteral("#,###,##00.00"), value, locale);
+}

@@ -32,3 +32,20 @@ SepetToplamlari SepetToplamHesapla(const platform::DataSet &sepet,
 
 // An amount as the totals panel writes it ("#,###,##0.00").
 QString TutarYazisi(double value, const QLocale &locale = QLocale());
+
+// The totals of an order or of a list of back-order lines: every line counts, the running
+// sums are rounded to cents after each line, and the tax is a flat 18 % of the net amount
+// (the lines' own tax amounts are not used).
+struct SiparisToplamlari
+{
+    double toplam = 0;  // sum of TUTAR
+    double indirim = 0; // sum of INDIRIMTUTAR
+    double ara = 0;     // toplam - indirim
+    double vergi = 0;   // round(ara * 1.18) - ara
+    double genel = 0;   // ara + vergi
+};
+SiparisToplamlari SiparisToplamHesapla(const platform::DataSet &satirlar,
+                                       const QLocale &locale = QLocale());
+
+// The grand total as those windows write it ("#,###,##00.00": at least two integer digits).
+QString GenelToplamYazisi(double value, const QLocale &locale = QLocale());

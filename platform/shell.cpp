@@ -108,10 +108,29 @@ void DesktopShell::SetMessageBox(MessageBoxFunction function)
 
 int DesktopShell::ShowMessage(const MessageRequest &request)
 {
-    if (MessageBoxHook())
+    if (MessageBoxHook() && !request.standard)
         return MessageBoxHook()(request);
     QMessageBox box(QApplication::activeWindow());
     box.setText(request.text);
+    if (request.standard) {
+        box.setWindowTitle(request.caption);
+        switch (request.kind) {
+        case int(MessageKind::Warning):
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case int(MessageKind::Error):
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case int(MessageKind::Information):
+            box.setIcon(QMessageBox::Information);
+            break;
+        case int(MessageKind::Question):
+            box.setIcon(QMessageBox::Question);
+            break;
+        default:
+            break;
+        }
+    }
     QPushButton *focus = nullptr;
     QList<std::pair<QAbstractButton *, DialogButton>> map;
     for (DialogButton b : request.buttons) {

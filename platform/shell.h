@@ -47,6 +47,10 @@ struct MessageRequest
     int kind = 0; // MessageKind, or any other value for the dialog's own caption
     QList<DialogButton> buttons;
     DialogButton focused = DialogButton::Ok;
+    // The platform's own standard box with this caption (the kind gives its icon), instead of
+    // the program's Turkish message box.
+    bool standard = false;
+    QString caption;
 };
 
 // Everything the program does to the world outside its windows goes through the Shell:

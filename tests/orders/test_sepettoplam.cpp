@@ -18,6 +18,8 @@ private slots:
     void addsUpTheSelectedLines();
     void givesZerosForABasketNotLoaded();
     void leavesTheCursorWhereItWas();
+    void addsUpEveryLineOfAnOrder_data();
+    void addsUpEveryLineOfAnOrder();
 };
 
 namespace {
@@ -87,6 +89,31 @@ void TestSepetToplam::leavesTheCursorWhereItWas()
     sepet->SetRow(1);
     SepetToplamHesapla(*sepet);
     QCOMPARE(sepet->Row(), 1);
+}
+
+void TestSepetToplam::addsUpEveryLineOfAnOrder_data()
+{
+    QTest::addColumn<QStringList>("satirlar"); // SEC is not looked at
+    QTest::addColumn<QString>("panel");        // Toplam|İndirim|Ara|Vergi|Genel
+    QTest::newRow("no lines: the grand total with two digits")
+        << QStringList{} << "0,00|0,00|0,00|0,00|00,00";
+    QTest::newRow("rounded after each line: 10,004 twice")
+        << QStringList{"0 10.004 0 0", "- 10.004 0 0"} << "20,00|0,00|20,00|3,60|23,60";
+    QTest::newRow("tax is 18 % of the net, not the lines' own")
+        << QStringList{"1 100 10 999"} << "100,00|10,00|90,00|16,20|106,20";
+    QTest::newRow("a grand total under ten")
+        << QStringList{"0 6 0.07 0"} << "6,00|0,07|5,93|1,07|07,00";
+}
+
+void TestSepetToplam::addsUpEveryLineOfAnOrder()
+{
+    QFETCH(QStringList, satirlar);
+    QFETCH(QString, panel);
+    const SiparisToplamlari t = SiparisToplamHesapla(*testsupport::Sepet(satirlar));
+    QCOMPARE(QStringList({TutarYazisi(t.toplam), TutarYazisi(t.indirim), TutarYazisi(t.ara),
+                          TutarYazisi(t.vergi), GenelToplamYazisi(t.genel)})
+                 .join(QLatin1Char('|')),
+             panel);
 }
 
 QTEST_MAIN(TestSepetToplam)

@@ -1,0 +1,81 @@
+#include "ayrintisiparisu.h"
+
+#include "sepettoplam.h"
+#include "siparisdippaneli.h"
+#include "siparissatirlari.h"
+
+#include "platform/core/dataset.h"
+#include "platform/gridview.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sayfakiti.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+Tayrinti_siparis::Tayrinti_siparis(QWidget *owner)
+    : QDialog(owner), asagi(std::make_unique<TSiparisDipAyrinti>())
+{
+    setWindowTitle(QStringLiteral("Sipariş Ayrıntısı"));
+    auto *layout = new QVBoxLayout(this);
+    cxGrid2 = new platform::GridView(siparissatirlari::AyrintiKolonlari(), this);
+    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2->SetRowHeight(40);
+    cxGrid2->SetSummaries(
+        {{.field = QStringLiteral("VERILISTARIHI"), .kind = platform::SummaryKind::Count},
+         {.field = QStringLiteral("MIKTAR"), .kind = platform::SummaryKind::Sum},
+         {.field = QStringLiteral("KALAN"), .kind = platform::SummaryKind::Sum}});
+    layout->addWidget(cxGrid2, 1);
+    dip = new SiparisDipPaneli(this);
+    layout->addWidget(dip);
+    connect(cxGrid2, &platform::GridView::Resized, cxGrid2,
+            [grid = cxGrid2] { grid->ApplyProportionalWidths(); });
+    connect(dip->Button1, &QPushButton::clicked, this, &QDialog::close);
+    connect(dip->Button2, &QPushButton::clicked, this,
+            [this] { sayfakiti::ExcelKaydet(*cxGrid2); });
+}
+
+Tayrinti_siparis::~Tayrinti_siparis() = default;
+
+platform::DataSet *Tayrinti_siparis::sepet() const
+{
+    return cxGrid2->Data();
+}
+
+void Tayrinti_siparis::Yukle(platform::Connection &bagc, int carino, int idno)
+{
+    std::unique_ptr<platform::DataSet> satirlar;
+    SunucuCagrisi(bagc).Calistir([&](TServerMethods1Client &proxy) {
+        satirlar = proxy.Devral(proxy.SiparisAyrintisi2(carino, idno));
+    });
+    if (satirlar) {
+        SayiBicimle(*satirlar);
+        cxGrid2->SetDataSet(std::move(satirlar));
+    }
+    SunucuCagrisi(bagc).Calistir([&](TServerMethods1Client &proxy) {
+        if (TSiparisDipAyrinti *dip = proxy.SiparisAytintisiDip(0, idno))
+            asagi->Kopyala(*dip);
+    });
+}
+
+void Tayrinti_siparis::SepetHesapla()
+{
+    dip->ToplamYaz(sepet() ? SiparisToplamHesapla(*sepet()) : SiparisToplamlari{});
+    dip->DipYaz(*asagi, true);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        setGeometry(50, area.top() + 75, area.width() - 100, area.height() - 150);
+    }
+}
+
+void SiparisIncele(const SayfaBaglami &baglam, int idno)
+{
+    Tayrinti_siparis pencere(baglam.pencere);
+    pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
+    pencere.SepetHesapla();
+    pencere.exec();
+}

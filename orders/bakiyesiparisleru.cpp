@@ -1,0 +1,388 @@
+#include "bakiyesiparisleru.h"
+
+#include "bakiyedegistiru.h"
+#include "fiyatdegistiru.h"
+#include "sepettoplam.h"
+#include "siparisdippaneli.h"
+#include "siparissatirlari.h"
+
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/gridview.h"
+#include "platform/pictures.h"
+#include "platform/shell.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sayfakiti.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
+
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The legend under the list: each status picture with its text, blanks as they stand.
+QWidget *DurumAciklamasi(QWidget *parent)
+{
+    auto *strip = new QWidget(parent);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), strip));
+    const struct
+    {
+        int status;
+        const char *text;
+    } legend[] = {{1, " Stok mevcut  "},      {2, " Telefon Açınız  "}, {3, " Yolda  "},
+                  {5, " Tedarik Sürecinde "}, {4, " Özel Sipariş  "},   {0, " Yok  "}};
+    for (const auto &entry : legend) {
+        auto *picture = new QLabel(strip);
+        picture->setPixmap(platform::pictures::Status(entry.status));
+        row->addWidget(picture);
+        row->addWidget(new QLabel(QString::fromUtf8(entry.text), strip));
+    }
+    row->addStretch(1);
+    return strip;
+}
+
+// The values of the focused line the commands read.
+struct BakiyeSatiri
+{
+    int stokno = 0;    // STOK_STOKNO
+    int sirano = 0;    // SIRANO: the basket sequence number
+    int stokharNo = 0; // STOKHAR_NO: the order sequence number
+    double miktar = 0;
+    double kalan = 0;
+    double birimfiyat = 0;
+    double indirim1 = 0;
+    QString barkod;
+
+    static BakiyeSatiri Oku(const platform::DataSet &d, int row)
+    {
+        const auto tam = [&](const char *f) {
+            return int(d.FieldByName(QLatin1String(f)).IntAt(row));
+        };
+        const auto sayi = [&](const char *f) {
+            return d.FieldByName(QLatin1String(f)).FloatAt(row);
+        };
+        BakiyeSatiri s;
+        s.stokno = tam("STOK_STOKNO");
+        s.sirano = tam("SIRANO");
+        s.stokharNo = tam("STOKHAR_NO");
+        s.miktar = sayi("MIKTAR");
+        s.kalan = sayi("KALAN");
+        s.birimfiyat = sayi("BIRIMFIYAT");
+        s.indirim1 = sayi("INDIRIMORANI1");
+        s.barkod = d.FieldByName(QStringLiteral("BARKOD")).StringAt(row);
+        return s;
+    }
+};
+
+QString Metin(const platform::DataSet &d, int row, const char *field)
+{
+    const platform::Field *f = d.FindField(QLatin1String(field));
+    return f ? f->DisplayTextAt(row) : QString();
+}
+
+double Sayi(const platform::DataSet &d, int row, const char *field)
+{
+    const platform::Field *f = d.FindField(QLatin1String(field));
+    return f ? f->FloatAt(row) : 0.0;
+}
+
+} // namespace
+
+Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner)
+    : QDialog(owner), asagi(std::make_unique<TSiparisDipAyrinti>())
+{
+    setWindowTitle(QStringLiteral("Sipariş Bakiyeleri"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    cxGrid2 = new platform::GridView(siparissatirlari::BakiyeKolonlari(), this);
+    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2->SetRowHeight(40);
+    cxGrid2->SetSummaries(
+        {{.field = QStringLiteral("VERILISTARIHI"), .kind = platform::SummaryKind::Count},
+         {.field = QStringLiteral("MIKTAR"), .kind = platform::SummaryKind::Sum},
+         {.field = QStringLiteral("KALAN"), .kind = platform::SummaryKind::Sum}});
+    layout->addWidget(cxGrid2, 1);
+    layout->addWidget(DurumAciklamasi(this));
+    dip = new SiparisDipPaneli(this);
+    layout->addWidget(dip);
+
+    PopupMenu1 = new QMenu(cxGrid2);
+    B1 = PopupMenu1->addAction(QStringLiteral("Bakiyeyi Sil"));
+    PopupMenu1->addSeparator();
+    B2 = PopupMenu1->addAction(QStringLiteral("Bakiye Değiştir"));
+    PopupMenu1->addSeparator();
+    F1 = PopupMenu1->addAction(QStringLiteral("Fiyat Değiştir"));
+    F1->setVisible(false);
+    cxGrid2->SetContextMenu(PopupMenu1);
+    connect(B1, &QAction::triggered, this, &Tbakiyesiparisler::B1Click);
+    connect(B2, &QAction::triggered, this, &Tbakiyesiparisler::B2Click);
+    connect(F1, &QAction::triggered, this, &Tbakiyesiparisler::F1Click);
+    connect(cxGrid2, &platform::GridView::FocusedRowChanged, this, &Tbakiyesiparisler::OdakDegisti);
+    connect(dip->Button1, &QPushButton::clicked, this, &QDialog::close);
+    connect(dip->Button2, &QPushButton::clicked, this,
+            [this] { sayfakiti::ExcelKaydet(*cxGrid2); });
+    sayfakiti::GenislikKuraliBagla(*cxGrid2);
+}
+
+Tbakiyesiparisler::~Tbakiyesiparisler() = default;
+
+platform::DataSet *Tbakiyesiparisler::bakiyesepet() const
+{
+    return cxGrid2->Data();
+}
+
+platform::ColumnRules Tbakiyesiparisler::MusteriTipiKolonlari(BakiyeYeri yer)
+{
+    switch (yer) {
+    case BakiyeYeri::Sekme:
+        return {
+            {.kinds = {2}, .field = "ILKFIYAT", .shown = true},
+            {.kinds = {1, 2}, .field = "ELDEKI", .shown = true},
+            {.kinds = {1, 2}, .field = "ALINANSIPARIS", .shown = true},
+            {.kinds = {1, 2}, .field = "VERILENSIPARIS", .shown = true},
+            {.kinds = {3}, .field = "DURUM", .shown = false},
+        };
+    case BakiyeYeri::Pencere:
+        return {
+            {.kinds = {2}, .field = "ILKFIYAT", .shown = true},
+            {.kinds = {1, 2}, .field = "ELDEKI", .shown = true},
+            {.kinds = {3}, .field = "DURUM", .shown = false},
+        };
+    case BakiyeYeri::Konsol:
+        return {
+            {.kinds = {2}, .field = "ILKFIYAT", .shown = true},
+            {.kinds = {0, 1, 2, 3, 4}, .field = "ELDEKI", .shown = true},
+            {.kinds = {0, 1, 2, 3, 4}, .field = "ALINANSIPARIS", .shown = true},
+            {.kinds = {0, 1, 2, 3, 4}, .field = "VERILENSIPARIS", .shown = true},
+        };
+    }
+    return {};
+}
+
+void Tbakiyesiparisler::KolonlariAyarla(BakiyeYeri yer)
+{
+    Q_ASSERT(bilgi);
+    const int tip = bilgi->MusteriTipi();
+    cxGrid2->ApplyColumnRules(MusteriTipiKolonlari(yer), tip);
+    F1->setVisible(tip == 2);
+}
+
+void Tbakiyesiparisler::BakiyeAlalim()
+{
+    Q_ASSERT(bagim && bilgi);
+    std::unique_ptr<platform::DataSet> satirlar;
+    const int carino = bilgi->CARINO();
+    SunucuCagrisi(*bagim)
+        .Ac(SunucuCagrisi::Acilis::BirKez)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            satirlar = proxy.Devral(proxy.BakiyelerVer2(carino));
+        });
+    if (satirlar) {
+        SayiBicimle(*satirlar);
+        cxGrid2->SetDataSet(std::move(satirlar));
+    }
+    Hesapla();
+}
+
+void Tbakiyesiparisler::Hesapla()
+{
+    dip->ToplamYaz(bakiyesepet() ? SiparisToplamHesapla(*bakiyesepet()) : SiparisToplamlari{});
+    dip->DipYaz(*asagi, false);
+}
+
+void Tbakiyesiparisler::Goster()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        setGeometry(50, area.top() + 75, area.width() - 100, area.height() - 150);
+    }
+}
+
+template <class F> void Tbakiyesiparisler::Komut(F &&komut)
+{
+    try {
+        komut();
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+    }
+}
+
+void Tbakiyesiparisler::Degistir(const std::function<void(TServerMethods1Client &)> &cagri)
+{
+    SunucuCagrisi(*bagim)
+        .Ac(SunucuCagrisi::Acilis::BirKez)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir(cagri);
+}
+
+void Tbakiyesiparisler::OdakDegisti(int sourceRow)
+{
+    platform::DataSet *d = bakiyesepet();
+    if (!d || sourceRow < 0 || sourceRow >= d->RecordCount())
+        return;
+    const int idno = int(d->FieldByName(QStringLiteral("IDNO")).IntAt(sourceRow));
+    Komut([&] {
+        Degistir([&](TServerMethods1Client &proxy) {
+            if (TSiparisDipAyrinti *gelen = proxy.SiparisAytintisiDip(0, idno))
+                asagi->Kopyala(*gelen);
+        });
+        dip->DipYaz(*asagi, false);
+    });
+}
+
+void Tbakiyesiparisler::B1Click()
+{
+    const int row = cxGrid2->FocusedSourceRow();
+    if (row < 0 || !bakiyesepet())
+        return;
+    Komut([&] {
+        const BakiyeSatiri s = BakiyeSatiri::Oku(*bakiyesepet(), row);
+        if (MesajGoster(QStringLiteral("Sipariş Bakiyesini Silmek İstiyor musunuz ?"), 3,
+                        {platform::DialogButton::Yes, platform::DialogButton::No},
+                        platform::DialogButton::No) != platform::ResultYes)
+            return;
+        Degistir([&](TServerMethods1Client &proxy) {
+            proxy.BakiyeDuzenle(Kopya(*bilgi), s.stokno, s.sirano, s.stokharNo, s.miktar, s.kalan,
+                                s.barkod);
+        });
+        BakiyeAlalim();
+    });
+}
+
+void Tbakiyesiparisler::B2Click()
+{
+    const int row = cxGrid2->FocusedSourceRow();
+    if (row < 0 || !bakiyesepet())
+        return;
+    Komut([&] {
+        const platform::DataSet &d = *bakiyesepet();
+        const BakiyeSatiri s = BakiyeSatiri::Oku(d, row);
+        if (MesajGoster(QStringLiteral("Sipariş Bakiyesini Değiştirmek İstiyor musunuz ?"), 3,
+                        {platform::DialogButton::Yes, platform::DialogButton::No},
+                        platform::DialogButton::Yes) != platform::ResultYes)
+            return;
+        Tbakiyedegistir dialog(this);
+        dialog.barkod->setText(s.barkod);
+        dialog.adi->setText(Metin(d, row, "ACIKLAMA"));
+        dialog.finishkod->setText(Metin(d, row, "FINISHKOD"));
+        dialog.marka->setText(Metin(d, row, "MARKA"));
+        dialog.model->setText(Metin(d, row, "MODEL"));
+        dialog.alinansiparis->setText(KisaSayi(s.miktar));
+        dialog.teslimedilen->setText(KisaSayi(Sayi(d, row, "TESLIMEDILEN")));
+        dialog.elimizde->setText(KisaSayi(Sayi(d, row, "ELDEKI")));
+        dialog.eskibakiye->setText(KisaSayi(s.kalan));
+        dialog.elimizde->setVisible(bilgi->MusteriTipi() != 0);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const double yeni = dialog.adet->value();
+        Degistir([&](TServerMethods1Client &proxy) {
+            proxy.BakiyeDegistir(Kopya(*bilgi), s.stokno, s.sirano, s.stokharNo, yeni, yeni,
+                                 s.barkod);
+        });
+        BakiyeAlalim();
+        MesajGoster(QStringLiteral("Bakiye Değiştirildi !"), 2, {platform::DialogButton::Ok},
+                    platform::DialogButton::Ok);
+    });
+}
+
+void Tbakiyesiparisler::F1Click()
+{
+    const int row = cxGrid2->FocusedSourceRow();
+    if (row < 0 || !bakiyesepet())
+        return;
+    Komut([&] {
+        const BakiyeSatiri s = BakiyeSatiri::Oku(*bakiyesepet(), row);
+        Tfiyatdegistir dialog(this);
+        dialog._fiyat->setValue(s.birimfiyat);
+        dialog._iskonto->setValue(s.indirim1);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const double ind = dialog._iskonto->value();
+        const double fiyat = dialog._fiyat->value();
+        // The item goes as 0 and the ordered quantity as both amounts: only price and
+        // discount change.
+        Degistir([&](TServerMethods1Client &proxy) {
+            proxy.BakiyeFiyatDegistir(Kopya(*bilgi), 0, s.sirano, s.stokharNo, s.miktar, s.miktar,
+                                      s.barkod, fiyat, ind);
+        });
+        BakiyeAlalim();
+        platform::MessageRequest kutu;
+        kutu.text = QStringLiteral("Fiyat Değiştirildi !");
+        kutu.kind = int(platform::MessageKind::Information);
+        kutu.buttons = {platform::DialogButton::Ok};
+        kutu.standard = true;
+        kutu.caption = QStringLiteral("Bilgi");
+        platform::CurrentShell().ShowMessage(kutu);
+    });
+}
+
+BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgisi *sbilgi,
+                                   QWidget *sayfa, QObject *parent)
+    : QObject(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_sayfa(sayfa)
+{
+    auto *layout = new QVBoxLayout(m_sayfa);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QTabWidget *sekmeler = nullptr;
+    for (QWidget *w = m_sayfa->parentWidget(); w && !sekmeler; w = w->parentWidget())
+        sekmeler = qobject_cast<QTabWidget *>(w);
+    Q_ASSERT(sekmeler);
+    connect(sekmeler, &QTabWidget::currentChanged, this, [this, sekmeler](int index) {
+        if (sekmeler->widget(index) == m_sayfa)
+            Goruldu();
+        else
+            Gizlendi();
+    });
+}
+
+void BakiyelerSekmesi::Goruldu()
+{
+    Gizlendi();
+    m_form = new Tbakiyesiparisler(m_sayfa);
+    m_form->setWindowFlags(Qt::Widget); // a part of the tab, not a window of its own
+    m_form->bagim = m_bagc;
+    m_form->bilgi = m_sbilgi;
+    m_form->KolonlariAyarla(BakiyeYeri::Sekme);
+    m_form->dip->Button1->hide();
+    m_sayfa->layout()->addWidget(m_form);
+    m_form->show();
+    try {
+        m_form->BakiyeAlalim();
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+    }
+}
+
+void BakiyelerSekmesi::Gizlendi()
+{
+    delete m_form; // a new one is built and loaded on the next showing
+    m_form = nullptr;
+}
+
+void BakiyeleriGoster(QWidget *owner, platform::Connection *bagc, const TSonucBilgisi *sbilgi)
+{
+    Tbakiyesiparisler form(owner);
+    form.bagim = bagc;
+    form.bilgi = sbilgi;
+    form.KolonlariAyarla(BakiyeYeri::Pencere);
+    try {
+        form.BakiyeAlalim();
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+        return;
+    }
+    form.Goster();
+    form.exec();
+}

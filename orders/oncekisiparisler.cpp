@@ -1,0 +1,93 @@
+#include "oncekisiparisler.h"
+
+#include "ayrintisiparisu.h"
+#include "bakiyesiparisleru.h"
+#include "siparissatirlari.h"
+#include "tumsiparisleru.h"
+
+#include "platform/core/dataset.h"
+#include "platform/busyindicator.h"
+#include "platform/gridview.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sekmeyukleme.h"
+#include "session/records/baglantiu.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QVBoxLayout>
+
+OncekiSiparisler::OncekiSiparisler(const SayfaBaglami &baglam, QWidget *sayfa,
+                                   platform::BusyIndicator *gifoncekiler, QObject *parent)
+    : QObject(parent), m(baglam), m_sayfa(sayfa)
+{
+    auto *layout = new QVBoxLayout(m_sayfa);
+    layout->setContentsMargins(0, 0, 0, 0);
+    cxGrid3 = new platform::GridView(siparissatirlari::OncekiKolonlari(), m_sayfa);
+    cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
+    cxGrid3->SetRowHeight(40);
+    cxGrid3->SetFooter(true);
+    layout->addWidget(cxGrid3);
+
+    poponceki = new QMenu(cxGrid3);
+    QAction *s1 = poponceki->addAction(QStringLiteral("Siparişi İncele"));
+    poponceki->addSeparator();
+    QAction *bakiyeler = poponceki->addAction(QStringLiteral("Sipariş Bakiyeleriniz"));
+    poponceki->addSeparator();
+    QAction *t1 = poponceki->addAction(QStringLiteral("Tüm Siparişler"));
+    cxGrid3->SetContextMenu(poponceki);
+    connect(s1, &QAction::triggered, this, &OncekiSiparisler::S1Click);
+    connect(bakiyeler, &QAction::triggered, this, &OncekiSiparisler::SipariBakiyeleriniz1Click);
+    connect(t1, &QAction::triggered, this, &OncekiSiparisler::T1Click);
+    connect(cxGrid3, &platform::GridView::DoubleClicked, this,
+            [this](int, const QString &) { S1Click(); });
+
+    SekmeYukleme::Sayfa yukleme;
+    yukleme.grid = cxGrid3;
+    yukleme.mesgul = gifoncekiler;
+    // The page may be gone when a load ends.
+    yukleme.yuklendi =
+        [grid = QPointer<platform::GridView>(cxGrid3)](std::unique_ptr<platform::DataSet> rows) {
+            if (!grid)
+                return;
+            grid->SetDataSet(std::move(rows));
+            grid->BestFit();
+            grid->SetColumnWidth(QStringLiteral("VERENINNOTU"), 200);
+            grid->SetColumnWidth(QStringLiteral("ALANNOTU"), 200);
+        };
+    m_yukleme = std::make_unique<SekmeYukleme>(std::move(yukleme));
+    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { soncekiShow(); });
+}
+
+OncekiSiparisler::~OncekiSiparisler() = default;
+
+bool OncekiSiparisler::Yukleniyor() const
+{
+    return m_yukleme->Calisiyor();
+}
+
+void OncekiSiparisler::soncekiShow()
+{
+    const int carino = m.sbilgi->CARINO();
+    m_yukleme->Yukle(*m.bagc, [carino](TServerMethods1Client &proxy) {
+        return proxy.Devral(proxy.OncekiSiparisler(carino));
+    });
+}
+
+void OncekiSiparisler::S1Click()
+{
+    const int row = cxGrid3->FocusedSourceRow();
+    platform::DataSet *liste = cxGrid3->Data();
+    if (row < 0 || !liste || row >= liste->RecordCount())
+        return;
+    SiparisIncele(m, int(liste->FieldByName(QStringLiteral("IDNO")).IntAt(row)));
+}
+
+void OncekiSiparisler::SipariBakiyeleriniz1Click()
+{
+    BakiyeleriGoster(m.pencere, m.bagc, m.sbilgi);
+}
+
+void OncekiSiparisler::T1Click()
+{
+    SiparisHareketleriAc(m, 0);
+}

@@ -1,0 +1,118 @@
+#include "siparisdippaneli.h"
+
+#include "sepettoplam.h"
+
+#include "session/records/baglantiu.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *Deger(QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(alignment);
+    label->setTextFormat(Qt::PlainText); // the server's texts, never markup or accelerators
+    return label;
+}
+
+} // namespace
+
+SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    auto *bilgiler = new QGroupBox(QStringLiteral("Sipariş Bilgileri"), this);
+    auto *b = new QGridLayout(bilgiler);
+    const struct
+    {
+        const char *caption;
+        QLabel **value;
+    } satirlar[] = {{"Sipariş Durumu:", &_sipdurun},
+                    {"Teslim Cinsi:", &_teslimcinsi},
+                    {"Kargo Cinsi:", &_kargocinsi},
+                    {"Kargo:", &_kargo},
+                    {"Veren:", &_veren}};
+    int r = 0;
+    for (const auto &satir : satirlar) {
+        b->addWidget(new QLabel(QString::fromUtf8(satir.caption), bilgiler), r, 0);
+        *satir.value = Deger(bilgiler);
+        b->addWidget(*satir.value, r++, 1);
+    }
+    b->setColumnStretch(1, 1);
+    row->addWidget(bilgiler, 2);
+
+    const auto memo = [this, row](const QString &caption) {
+        auto *group = new QGroupBox(caption, this);
+        auto *layout = new QVBoxLayout(group);
+        auto *edit = new QPlainTextEdit(group);
+        edit->setStyleSheet(QStringLiteral("background: rgb(246, 249, 251); color: black;"));
+        layout->addWidget(edit);
+        row->addWidget(group, 2);
+        return edit;
+    };
+    _sizin = memo(QStringLiteral("Mesajınız:"));
+    _bizim = memo(QStringLiteral("Siparişi Alanın Notu:"));
+
+    auto *tutar = new QGroupBox(QStringLiteral("Tutar"), this);
+    auto *t = new QGridLayout(tutar);
+    const struct
+    {
+        const char *caption;
+        QLabel **value;
+    } tutarlar[] = {{"Toplam:", &aratoplaml},
+                    {"İndirim Toplam:", &indiriml},
+                    {"Ara Toplam:", &nettutarl},
+                    {"Vergi:", &vergil},
+                    {"Genel Toplam:", &geneltoplaml}};
+    r = 0;
+    for (const auto &satir : tutarlar) {
+        t->addWidget(new QLabel(QString::fromUtf8(satir.caption), tutar), r, 0);
+        *satir.value = Deger(tutar, Qt::AlignRight | Qt::AlignVCenter);
+        (*satir.value)->setMinimumWidth(110);
+        t->addWidget(*satir.value, r++, 1);
+    }
+    row->addWidget(tutar, 1);
+
+    auto *dugmeler = new QVBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("Kapat"), this);
+    Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
+    Button1->setMinimumHeight(40);
+    Button2->setMinimumHeight(40);
+    dugmeler->addWidget(Button1);
+    dugmeler->addWidget(Button2);
+    dugmeler->addStretch(1);
+    row->addLayout(dugmeler);
+}
+
+void SiparisDipPaneli::DipYaz(const TSiparisDipAyrinti &asagi, bool saticiNotu)
+{
+    _sipdurun->setText(asagi.Durumu());
+    _teslimcinsi->setText(asagi.TeslimCinsi());
+    _kargocinsi->setText(asagi.KargoCinsi());
+    _kargo->setText(asagi.Kargo());
+    _veren->setText(asagi.Veren());
+    _sizin->setPlainText(asagi.SizinMesaj());
+    _bizim->setPlainText(asagi.BizimMesaj());
+    if (saticiNotu && !asagi.SaticiNotu().trimmed().isEmpty()) {
+        _bizim->appendPlainText(QStringLiteral("----------------------"));
+        _bizim->appendPlainText(QStringLiteral("Satıcı Notu:"));
+        _bizim->appendPlainText(asagi.SaticiNotu());
+    }
+}
+
+void SiparisDipPaneli::ToplamYaz(const SiparisToplamlari &toplam)
+{
+    aratoplaml->setText(TutarYazisi(toplam.toplam));
+    indiriml->setText(TutarYazisi(toplam.indirim));
+    vergil->setText(TutarYazisi(toplam.vergi));
+    nettutarl->setText(TutarYazisi(toplam.ara));
+    geneltoplaml->setText(GenelToplamYazisi(toplam.genel));
+}

@@ -1,0 +1,90 @@
+#include "tumsiparisleru.h"
+
+#include "siparissatirlari.h"
+
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/gridview.h"
+#include "platform/shell.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sayfakiti.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+Ttumsiparisler::Ttumsiparisler(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Sipariş Hareketleri"));
+    auto *layout = new QVBoxLayout(this);
+    cxGrid1 = new platform::GridView(siparissatirlari::HareketKolonlari(), this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->SetRowHeight(40);
+    cxGrid1->SetFitToWidth(true);
+    cxGrid1->SetSummaries(
+        {{.field = QStringLiteral("VERILISTARIHI"), .kind = platform::SummaryKind::Count},
+         {.field = QStringLiteral("MIKTAR"), .kind = platform::SummaryKind::Sum},
+         {.field = QStringLiteral("KALAN"), .kind = platform::SummaryKind::Sum}});
+    layout->addWidget(cxGrid1, 1);
+    auto *buttons = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("Kapat"), this);
+    Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::close);
+    connect(Button2, &QPushButton::clicked, this, [this] { sayfakiti::ExcelKaydet(*cxGrid1); });
+}
+
+void Ttumsiparisler::MusteriTipiKurallari(int musteriTipi)
+{
+    cxGrid1->ApplyColumnRules(siparissatirlari::HareketKurallari(), musteriTipi);
+}
+
+void Ttumsiparisler::Getir()
+{
+    Q_ASSERT(bilgi);
+    std::unique_ptr<platform::DataSet> satirlar;
+    const int carino = bilgi->CARINO();
+    SunucuCagrisi(bagim)
+        .Ac(SunucuCagrisi::Acilis::BirKez)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            satirlar = proxy.Devral(proxy.TumSiparislerVer(carino, stokno));
+        });
+    if (satirlar) {
+        SayiBicimle(*satirlar);
+        cxGrid1->SetDataSet(std::move(satirlar));
+    }
+}
+
+void Ttumsiparisler::Goster()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        setGeometry(50, 50, area.width() - 100, area.height() - 150);
+    }
+}
+
+void SiparisHareketleriAc(const SayfaBaglami &baglam, int stokno)
+{
+    Ttumsiparisler pencere(baglam.pencere);
+    pencere.bilgi = baglam.sbilgi;
+    pencere.stokno = stokno;
+    pencere.bagim = *baglam.bagc;
+    pencere.MusteriTipiKurallari(baglam.sbilgi->MusteriTipi());
+    try {
+        pencere.Getir();
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+        return;
+    }
+    pencere.Goster();
+    pencere.exec();
+}
