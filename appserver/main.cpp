@@ -4,9 +4,11 @@
 
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/notificationchannel.h"
 #include "modules.h"
 
 #include "content/contentadmin.h"
+#include "content/webhost.h"
 #include "data/admin.h"
 #include "data/database.h"
 #include "data/databasepool.h"
@@ -60,11 +62,15 @@ void AddOptions(QCommandLineParser &parser)
          QStringLiteral("port"), QStringLiteral("9090")},
         {QStringLiteral("web-port"), QStringLiteral("Port of the web host (0: none)."),
          QStringLiteral("port"), QStringLiteral("8080")},
+        {QStringLiteral("demo-payments"),
+         QStringLiteral("Demonstration: the card-payment page takes test payments from a "
+                        "simulated bank (no card is charged). Without it the page takes none.")},
         {QStringLiteral("io-threads"), QStringLiteral("Threads for the network."),
          QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("workers"), QStringLiteral("Threads for the methods' work."),
          QStringLiteral("n"), QStringLiteral("4")},
-        {QStringLiteral("data"), QStringLiteral("Data folder (SQLite database, files)."),
+        {QStringLiteral("data"),
+         QStringLiteral("Data folder (SQLite database, the administrator's token, files)."),
          QStringLiteral("dir"), QStringLiteral("dorvena-data")},
         {QStringLiteral("pg-host"),
          QStringLiteral("Use PostgreSQL on this host instead of SQLite."), QStringLiteral("host")},
@@ -75,7 +81,8 @@ void AddOptions(QCommandLineParser &parser)
         {QStringLiteral("pg-user"),
          QStringLiteral("PostgreSQL user (password from DORVENA_PG_PASSWORD)."),
          QStringLiteral("user"), QStringLiteral("dorvena")},
-        {QStringLiteral("init-db"), QStringLiteral("Create or update the database, then end.")},
+        {QStringLiteral("init-db"),
+         QStringLiteral("Create or update the database and the administrator's token, then end.")},
         {QStringLiteral("seed-demo"),
          QStringLiteral("Fill an empty database with demo data, then end.")},
         {QStringLiteral("items"), QStringLiteral("Stock items of the demo (up to 1000000)."),
@@ -127,6 +134,14 @@ void AddOptions(QCommandLineParser &parser)
     });
 }
 
+QString DataFolder(const QCommandLineParser &parser)
+{
+    const QString path = parser.value(QStringLiteral("data"));
+    if (!QDir(path).exists() && !QDir().mkpath(path))
+        throw platform::Error(QStringLiteral("Cannot create the data folder %1").arg(path));
+    return path;
+}
+
 appserver::DatabaseOptions DatabaseOptionsFrom(const QCommandLineParser &parser)
 {
     appserver::DatabaseOptions options;
@@ -139,18 +154,17 @@ appserver::DatabaseOptions DatabaseOptionsFrom(const QCommandLineParser &parser)
         options.password = qEnvironmentVariable("DORVENA_PG_PASSWORD");
         return options;
     }
-    QDir dir(parser.value(QStringLiteral("data")));
-    if (!dir.exists() && !QDir().mkpath(dir.path()))
-        throw platform::Error(QStringLiteral("Cannot create the data folder %1").arg(dir.path()));
-    options.path = dir.absoluteFilePath(QStringLiteral("dorvena.sqlite"));
+    options.path = QDir(DataFolder(parser)).absoluteFilePath(QStringLiteral("dorvena.sqlite"));
     return options;
 }
 
-// Posts the notification to the running server's channel, as any broadcaster would.
+// Posts the notification to the running server's channel with the administrator's token from
+// the data folder (the server refuses a broadcast without it).
 int Broadcast(const QCommandLineParser &parser, const QByteArray &body)
 {
     if (QJsonDocument::fromJson(body).isNull() && body != "null")
         throw platform::Error(QStringLiteral("--broadcast takes a JSON value"));
+    const QByteArray token = appserver::ReadAdminToken(DataFolder(parser));
     QTcpSocket socket;
     const QString host = parser.value(QStringLiteral("listen")) == QLatin1String("0.0.0.0")
                              ? QStringLiteral("127.0.0.1")
@@ -160,6 +174,7 @@ int Broadcast(const QCommandLineParser &parser, const QByteArray &body)
         throw platform::Error(
             QStringLiteral("The server does not answer: %1").arg(socket.errorString()));
     socket.write("POST /datasnap/channel/Holvaro/broadcast HTTP/1.1\r\nHost: " + host.toUtf8() +
+                 "\r\nAuthorization: Bearer " + token +
                  "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QByteArray answer;
@@ -176,6 +191,11 @@ int RunCommand(const QCommandLineParser &parser)
         return Broadcast(parser, parser.value(QStringLiteral("broadcast")).toUtf8());
     appserver::Database db(DatabaseOptionsFrom(parser));
     appserver::MigrateSchema(db, appserver::AllSchemaSteps());
+    if (parser.isSet(QStringLiteral("init-db"))) {
+        appserver::EnsureAdminToken(DataFolder(parser));
+        std::printf("administrator's token: %s\n",
+                    qPrintable(appserver::AdminTokenPath(DataFolder(parser))));
+    }
     if (parser.isSet(QStringLiteral("seed-demo"))) {
         if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM stok")).toInt() > 0)
             throw platform::Error(
@@ -261,8 +281,8 @@ int RunCommand(const QCommandLineParser &parser)
     if (changed) {
         try {
             Broadcast(parser, QByteArrayLiteral("{\"reason\":\"content\"}"));
-        } catch (const platform::Error &) {
-            std::printf("(no running server to notify)\n");
+        } catch (const platform::Error &e) {
+            std::printf("(running clients not notified: %s)\n", e.what());
         }
     }
     return 0;
@@ -285,21 +305,28 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
     appserver::RegisterAllMethods(handlers, pool);
 
     appserver::HttpServer server(options, handlers);
+    // Only the administrator broadcasts over the network (the administration commands).
+    server.Channel().SetBroadcastToken(appserver::EnsureAdminToken(DataFolder(parser)));
     server.Start();
     std::printf("dorvena-appserver listening on %s:%u\n", options.address.c_str(),
                 unsigned(server.Port()));
 
-    // The firm's web host: its own port, no server methods, the pages as the fallback.
-    appserver::MethodHandlers noMethods;
+    // The firm's web host: its own port, no server methods, no channel, the pages.
     std::unique_ptr<appserver::HttpServer> web;
     if (const int webPort = IntOption(parser, QStringLiteral("web-port"), 0, 65535)) {
         appserver::ServerOptions webOptions = options;
         webOptions.port = quint16(webPort);
-        web = std::make_unique<appserver::HttpServer>(webOptions, noMethods);
-        web->SetFallback(appserver::MakeFirmWebHost(pool));
-        web->Start();
+        const bool demoPayments = parser.isSet(QStringLiteral("demo-payments"));
+        web = appserver::StartWebHostServer(
+            webOptions,
+            appserver::MakeFirmWebHost(
+                pool, demoPayments ? appserver::content::CardPaymentProvider::SimulatedBank
+                                   : appserver::content::CardPaymentProvider::None));
         std::printf("web host listening on %s:%u\n", options.address.c_str(),
                     unsigned(web->Port()));
+        std::printf(demoPayments ? "card payments: simulated bank (demonstration, no card is "
+                                   "charged)\n"
+                                 : "card payments: none (no payment provider)\n");
     }
     std::fflush(stdout);
 

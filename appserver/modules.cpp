@@ -63,9 +63,10 @@ void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool)
     RegisterContentMethods(handlers, pool, std::move(content));
 }
 
-FallbackHandler MakeFirmWebHost(DatabasePool &pool)
+FallbackHandler MakeFirmWebHost(DatabasePool &pool, content::CardPaymentProvider payments)
 {
     WebHostOptions web;
+    web.paymentProvider = payments;
     web.recordCardPayment = [](Database &db, const content::CardPaymentOrder &o) {
         accounts::CardPayment p;
         p.customerId = o.customerId;
@@ -73,6 +74,7 @@ FallbackHandler MakeFirmWebHost(DatabasePool &pool)
         p.cardDigits = o.cardLast4;
         p.cardHolder = o.cardHolder;
         p.approvalCode = o.approvalCode;
+        p.simulated = o.simulated;
         return accounts::RecordCardPayment(db, p).number;
     };
     return MakeWebHost(pool, std::move(web));

@@ -2,6 +2,7 @@
 
 #include "appserver/transport/router.h"
 
+#include "content/cardpaymentpage.h"
 #include "data/demo.h"
 #include "data/schema.h"
 
@@ -17,7 +18,10 @@ class MethodHandlers;
 std::vector<SchemaStep> AllSchemaSteps();
 void SeedDemo(Database &db, const DemoOptions &options);
 void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool);
-// The firm's web host pages, with card payments booked in the customer's statement.
-FallbackHandler MakeFirmWebHost(DatabasePool &pool);
+// The firm's web host pages, with card payments booked in the customer's statement when
+// `payments` approves them (none by default: the page then takes no payment).
+FallbackHandler
+MakeFirmWebHost(DatabasePool &pool,
+                content::CardPaymentProvider payments = content::CardPaymentProvider::None);
 
 } // namespace appserver

@@ -18,7 +18,8 @@ SERVER_BIN="$BUILD/appserver/dorvena-appserver"
 if [ ! -f "$DATA/dorvena.sqlite" ]; then
     "$SERVER_BIN" --data "$DATA" --seed-demo --items "${DORVENA_ITEMS:-20000}"
 fi
-"$SERVER_BIN" --data "$DATA" --listen 127.0.0.1 --port "$PORT" --web-port "$WEB_PORT" &
+# --demo-payments: the card-payment page takes test payments from a simulated bank.
+"$SERVER_BIN" --data "$DATA" --listen 127.0.0.1 --port "$PORT" --web-port "$WEB_PORT" --demo-payments &
 SERVER=$!
 XVFB=""
 cleanup() {

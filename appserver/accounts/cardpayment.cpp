@@ -36,12 +36,16 @@ struct ReceiptData
     QDateTime when;
     QString customerCode, customerName, cardLast4, holder, approval, document;
     double amount;
+    bool simulated = false;
 };
 
 QByteArray RenderReceipt(const ReceiptData &r)
 {
     PdfDocument pdf(QStringLiteral("Sanal POS Ödeme Dekontu %1").arg(r.number));
     pdf.Heading(QStringLiteral("Sanal POS Ödeme Dekontu"));
+    if (r.simulated)
+        pdf.Paragraph(QStringLiteral("DENEME ÖDEMESİ: gerçek bir bankaya bağlı olmayan deneme "
+                                     "sayfasından alınmıştır, karttan çekim yapılmamıştır."));
     pdf.Field(QStringLiteral("Dekont No:"), QString::number(r.number));
     pdf.Field(QStringLiteral("Tarih:"), r.when.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     pdf.Field(QStringLiteral("Cari Kod:"), r.customerCode);
@@ -82,6 +86,7 @@ CardPaymentReceipt RecordCardPaymentInTransaction(Database &db, const CardPaymen
     receipt.cardLast4 = last4;
     receipt.holder = holder;
     receipt.amount = amount;
+    receipt.simulated = payment.simulated;
     receipt.approval = payment.approvalCode.trimmed().isEmpty()
                            ? QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000u),
                                                       6, 10, QLatin1Char('0'))
@@ -101,6 +106,8 @@ CardPaymentReceipt RecordCardPaymentInTransaction(Database &db, const CardPaymen
     collection.when = receipt.when;
     collection.number = receipt.document;
     collection.text = QStringLiteral("Sanal POS ödemesi, kart **** %1").arg(last4);
+    if (payment.simulated)
+        collection.text = QStringLiteral("Deneme ödemesi (çekim yok), ") + collection.text;
     CollectionLine line;
     line.kind = QStringLiteral("Kredi Kartı");
     line.due = receipt.when.date();

@@ -21,6 +21,9 @@ struct CardPayment
     QString cardHolder;   // up to 100 characters
     QString approvalCode; // the bank's approval code; one is made when empty
     QDateTime when;       // now when invalid
+    // Approved by the demonstration's simulated bank: no card was charged, and the statement
+    // line and the receipt say so.
+    bool simulated = false;
 };
 
 struct CardPaymentReceipt

@@ -18,14 +18,6 @@
 #include <optional>
 
 namespace appserver::content {
-
-struct CardPaymentPage::Customer
-{
-    qint32 id = 0;
-    QString code;
-    QString name;
-};
-
 namespace {
 
 constexpr qint64 kTokenLifetimeSeconds = 2 * 60 * 60;
@@ -144,10 +136,33 @@ QString Hidden(const char *name, const QString &value)
         .arg(QLatin1String(name), Html(value));
 }
 
+// The simulated bank books only for accounts that exist; it answers no more than that.
+bool CustomerExists(Database &db, qint32 id)
+{
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM cari WHERE id = ?"), {id}).toInt() > 0;
+}
+
+const QString &TestPaymentNotice()
+{
+    static const QString text = QStringLiteral(
+        "Bu bir deneme ödemesidir: sayfa gerçek bir bankaya bağlı değildir ve kartınızdan "
+        "çekim yapılmaz.");
+    return text;
+}
+
+const QString &NoProviderNotice()
+{
+    static const QString text = QStringLiteral(
+        "Kredi kartı ile ödeme şu anda alınamıyor: bu sunucuya bağlı bir ödeme kuruluşu yok.");
+    return text;
+}
+
 } // namespace
 
-CardPaymentPage::CardPaymentPage(QString firmName, CardPaymentRecorder recorder)
-    : m_firmName(std::move(firmName)), m_recorder(std::move(recorder)), m_key(32, Qt::Uninitialized)
+CardPaymentPage::CardPaymentPage(QString firmName, CardPaymentProvider provider,
+                                 CardPaymentRecorder recorder)
+    : m_firmName(std::move(firmName)), m_provider(provider), m_recorder(std::move(recorder)),
+      m_key(32, Qt::Uninitialized)
 {
     QRandomGenerator::system()->generate(m_key.begin(), m_key.end());
 }
@@ -189,8 +204,8 @@ HttpAnswer CardPaymentPage::Message(int status, const QString &cssClass, const Q
                       QStringLiteral("<p class=\"%1\">%2</p>").arg(cssClass, Html(text)));
 }
 
-HttpAnswer CardPaymentPage::FormAnswer(int status, const Customer &customer,
-                                       const FormFields &values, const QString &error) const
+HttpAnswer CardPaymentPage::FormAnswer(int status, qint32 customerId, const FormFields &values,
+                                       const QString &error) const
 {
     const QString branch = values.Value(QLatin1String("sube")).trimmed().isEmpty()
                                ? QStringLiteral("MERKEZ")
@@ -210,22 +225,28 @@ HttpAnswer CardPaymentPage::FormAnswer(int status, const Customer &customer,
     body += QStringLiteral("<h1>Kredi Kartı ile Ödeme</h1>");
     if (!error.isEmpty())
         body += QStringLiteral("<p class=\"hata\">%1</p>").arg(Html(error));
-    body += QStringLiteral(
-                "<table><tr><td>Cari No</td><td>%1</td></tr><tr><td>Cari Kod</td><td>%2</td></tr>"
-                "<tr><td>Firma</td><td>%3</td></tr><tr><td>Şube</td><td>%4</td></tr>"
-                "<tr><td>Güncel Bakiye</td><td>%5</td></tr></table>")
-                .arg(QString::number(customer.id), Html(customer.code), Html(customer.name),
-                     Html(branch),
+    if (m_provider == CardPaymentProvider::SimulatedBank)
+        body += QStringLiteral("<p><strong>%1</strong></p>").arg(Html(TestPaymentNotice()));
+    const QString firm = values.Value(QLatin1String("firmasi"));
+    body += QStringLiteral("<table><tr><td>Cari No</td><td>%1</td></tr>"
+                           "<tr><td>Firma</td><td>%2</td></tr><tr><td>Şube</td><td>%3</td></tr>"
+                           "<tr><td>Güncel Bakiye</td><td>%4</td></tr></table>")
+                .arg(QString::number(customerId), Html(firm), Html(branch),
                      balance ? Html((balanceText.trimmed().startsWith(QLatin1Char('-'))
                                          ? QStringLiteral("-")
                                          : QString()) +
                                     Money(*balance))
                              : QStringLiteral("-"));
+    if (m_provider == CardPaymentProvider::None) {
+        body += QStringLiteral("<p class=\"hata\">%1</p>").arg(Html(NoProviderNotice()));
+        return HtmlAnswer(status, m_firmName + QStringLiteral(" - Kredi Kartı ile Ödeme"), body);
+    }
     body += QStringLiteral("<form method=\"post\" action=\"miravel.html\" autocomplete=\"off\">");
-    body += Hidden("carino", QString::number(customer.id));
+    body += Hidden("carino", QString::number(customerId));
     body += Hidden("sube", branch);
+    body += Hidden("firmasi", firm);
     body += Hidden("bakiye", balanceText);
-    body += Hidden("islem", Token(customer.id));
+    body += Hidden("islem", Token(customerId));
     body +=
         QStringLiteral(
             "<label for=\"tutar\">Ödenecek Tutar (TL)</label>"
@@ -248,27 +269,26 @@ HttpAnswer CardPaymentPage::Show(Database &db, const FormFields &query) const
     const std::optional<qint32> number = CustomerNumber(query.Value(QLatin1String("carino")));
     if (!number)
         return Message(404, QStringLiteral("hata"), QStringLiteral("Cari hesap bulunamadı."));
-    QSqlQuery row = db.Exec(QStringLiteral("SELECT kod, adi FROM cari WHERE id = ?"), {*number});
-    if (!row.next())
+    if (m_provider == CardPaymentProvider::SimulatedBank && !CustomerExists(db, *number))
         return Message(404, QStringLiteral("hata"), QStringLiteral("Cari hesap bulunamadı."));
-    const Customer customer{*number, row.value(0).toString(), row.value(1).toString()};
-    return FormAnswer(200, customer, query, QString());
+    return FormAnswer(200, *number, query, QString());
 }
 
 HttpAnswer CardPaymentPage::Pay(Database &db, const FormFields &form) const
 {
+    // Refused before anything is read or written: without a provider no payment exists.
+    if (m_provider == CardPaymentProvider::None)
+        return Message(503, QStringLiteral("hata"),
+                       NoProviderNotice() + QStringLiteral(" Kartınızdan çekim yapılmadı."));
     const std::optional<qint32> number = CustomerNumber(form.Value(QLatin1String("carino")));
-    if (!number)
+    if (!number || !CustomerExists(db, *number))
         return Message(404, QStringLiteral("hata"), QStringLiteral("Cari hesap bulunamadı."));
-    QSqlQuery row = db.Exec(QStringLiteral("SELECT kod, adi FROM cari WHERE id = ?"), {*number});
-    if (!row.next())
-        return Message(404, QStringLiteral("hata"), QStringLiteral("Cari hesap bulunamadı."));
-    const Customer customer{*number, row.value(0).toString(), row.value(1).toString()};
+    const qint32 customerId = *number;
 
     const QString token = form.Value(QLatin1String("islem"));
-    if (!TokenValid(token, customer.id))
+    if (!TokenValid(token, customerId))
         return FormAnswer(
-            400, customer, form,
+            400, customerId, form,
             QStringLiteral("Ödeme formunun süresi dolmuş. Lütfen bilgileri tekrar giriniz."));
 
     const std::optional<double> amount = ParseAmount(form.Value(QLatin1String("tutar")));
@@ -292,9 +312,10 @@ HttpAnswer CardPaymentPage::Pay(Database &db, const FormFields &form) const
     else if (!cvvForm.match(form.Value(QLatin1String("cvv")).trimmed()).hasMatch())
         problem = QStringLiteral("Güvenlik kodu geçersiz.");
     if (!problem.isEmpty())
-        return FormAnswer(400, customer, form, problem);
+        return FormAnswer(400, customerId, form, problem);
     if (card == QLatin1String(kDeclinedTestCard))
-        return FormAnswer(402, customer, form, QStringLiteral("Kartınız bankanızca onaylanmadı."));
+        return FormAnswer(402, customerId, form,
+                          QStringLiteral("Kartınız bankanızca onaylanmadı."));
     if (!m_recorder)
         return Message(503, QStringLiteral("hata"),
                        QStringLiteral("Ödeme şu anda alınamıyor. Kartınızdan çekim yapılmadı."));
@@ -305,7 +326,7 @@ HttpAnswer CardPaymentPage::Pay(Database &db, const FormFields &form) const
         const QSqlQuery spent = db.Exec(
             QStringLiteral("INSERT INTO odeme_islem (islem, cari_id, zaman) VALUES (?, ?, ?)"
                            " ON CONFLICT (islem) DO NOTHING"),
-            {token, customer.id, NowText()});
+            {token, customerId, NowText()});
         if (spent.numRowsAffected() != 1)
             return Message(
                 409, QStringLiteral("hata"),
@@ -314,11 +335,12 @@ HttpAnswer CardPaymentPage::Pay(Database &db, const FormFields &form) const
         tx.Commit();
     }
     CardPaymentOrder order;
-    order.customerId = customer.id;
+    order.customerId = customerId;
     order.amount = *amount;
     order.cardLast4 = card.right(4);
     order.cardHolder = holder;
     order.approvalCode = QString::number(100000 + QRandomGenerator::system()->bounded(900000));
+    order.simulated = m_provider == CardPaymentProvider::SimulatedBank;
     qint32 receipt = 0;
     try {
         receipt = m_recorder(db, order);
@@ -331,12 +353,14 @@ HttpAnswer CardPaymentPage::Pay(Database &db, const FormFields &form) const
     }
     const QString body =
         QStringLiteral(
-            "<h1>Ödemeniz Alındı</h1><p class=\"tamam\">Teşekkür ederiz.</p><table>"
+            "<h1>Ödemeniz Alındı</h1><p class=\"tamam\">Teşekkür ederiz.</p>"
+            "<p><strong>%6</strong></p><table>"
             "<tr><td>Firma</td><td>%1</td></tr><tr><td>Tutar</td><td>%2</td></tr>"
             "<tr><td>Kart</td><td>**** **** **** %3</td></tr><tr><td>Onay Kodu</td><td>%4</td></tr>"
             "<tr><td>Dekont No</td><td>%5</td></tr></table>")
-            .arg(Html(customer.name), Html(Money(order.amount)), Html(order.cardLast4),
-                 Html(order.approvalCode), QString::number(receipt));
+            .arg(Html(form.Value(QLatin1String("firmasi"))), Html(Money(order.amount)),
+                 Html(order.cardLast4), Html(order.approvalCode), QString::number(receipt),
+                 Html(TestPaymentNotice()));
     return HtmlAnswer(200, m_firmName + QStringLiteral(" - Kredi Kartı ile Ödeme"), body);
 }
 

@@ -22,41 +22,51 @@ struct CardPaymentOrder
     QString cardLast4;
     QString cardHolder;
     QString approvalCode;
+    bool simulated = false; // approved by the simulated bank: no card was charged
 };
 // Books the payment (in its own transaction) and returns the receipt's number; raises
 // platform::Error when it cannot.
 using CardPaymentRecorder = std::function<qint32(Database &db, const CardPaymentOrder &order)>;
 
+// Who approves the page's card payments. No bank is connected yet; the simulated one is for
+// demonstrations only (the server's --demo-payments).
+enum class CardPaymentProvider {
+    None,          // the page shows what it was opened with and takes no payment
+    SimulatedBank, // approves any valid card; no card is charged, the page says it is a test
+};
+
 inline constexpr double kMaxCardPayment = 1000000;
 // A test card that the page always declines, so that a refusal can be tried.
 inline constexpr const char *kDeclinedTestCard = "4000000000000002";
 
-// The card-payment page (miravel.html). It shows the customer and the balance the client put
-// into the address and a form for the amount and a card; the form comes back by POST. This is
-// the demo's stand-in for a bank: any card number that passes the check digit with a valid
-// expiry month and CVV is approved, except kDeclinedTestCard. The card number and CVV are
-// never stored, only the last four digits go on.
+// The card-payment page (miravel.html). It shows the customer number, firm, branch and balance
+// the client put into the address, never what the database knows of that number (anyone can
+// type an address). Without a provider that is all: a payment sent anyway is refused before
+// anything is written. With the simulated bank it adds a form for the amount and a card that
+// comes back by POST, and says that this is a test: any card number that passes the check
+// digit with a valid expiry month and CVV is approved, except kDeclinedTestCard. The card
+// number and CVV are never stored, only the last four digits go on.
 //
 // Each form carries a signed token that is good for one payment for its customer within two
 // hours: a form sent twice (a reload, a double click) books one payment.
 class CardPaymentPage
 {
 public:
-    CardPaymentPage(QString firmName, CardPaymentRecorder recorder);
+    CardPaymentPage(QString firmName, CardPaymentProvider provider, CardPaymentRecorder recorder);
 
     HttpAnswer Show(Database &db, const FormFields &query) const;
     HttpAnswer Pay(Database &db, const FormFields &form) const;
 
 private:
-    struct Customer;
     QString Token(qint32 customerId) const;
     bool TokenValid(const QString &token, qint32 customerId) const;
     QString Signature(const QString &nonce, const QString &issued, qint32 customerId) const;
-    HttpAnswer FormAnswer(int status, const Customer &customer, const FormFields &values,
+    HttpAnswer FormAnswer(int status, qint32 customerId, const FormFields &values,
                           const QString &error) const;
     HttpAnswer Message(int status, const QString &cssClass, const QString &text) const;
 
     QString m_firmName;
+    CardPaymentProvider m_provider;
     CardPaymentRecorder m_recorder;
     QByteArray m_key; // signs the forms' tokens; new at every start
 };

@@ -7,6 +7,9 @@
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
+#include "appserver/transport/httpserver.h"
+#include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/notificationchannel.h"
 
 #include <QFile>
 #include <memory>
@@ -103,7 +106,7 @@ class WebHost
 public:
     WebHost(DatabasePool &pool, WebHostOptions options)
         : m_pool(pool), m_firmName(options.firmName),
-          m_payment(options.firmName, std::move(options.recordCardPayment))
+          m_payment(options.firmName, options.paymentProvider, std::move(options.recordCardPayment))
     {
     }
 
@@ -162,6 +165,16 @@ FallbackHandler MakeWebHost(DatabasePool &pool, WebHostOptions options)
 {
     auto host = std::make_shared<const WebHost>(pool, std::move(options));
     return [host](const HttpRequest &request) { return host->Answer(request); };
+}
+
+std::unique_ptr<HttpServer> StartWebHostServer(ServerOptions options, FallbackHandler pages)
+{
+    static const MethodHandlers noMethods;
+    auto server = std::make_unique<HttpServer>(std::move(options), noMethods);
+    server->Channel().SetOffered(false);
+    server->SetFallback(std::move(pages));
+    server->Start();
+    return server;
 }
 
 } // namespace appserver

@@ -3,16 +3,21 @@
 #include "cardpaymentpage.h"
 
 #include "appserver/transport/router.h"
+#include "appserver/transport/serveroptions.h"
 
 #include <QString>
+#include <memory>
 
 namespace appserver {
 
 class DatabasePool;
+class HttpServer;
 
 struct WebHostOptions
 {
     QString firmName = QStringLiteral("Dorvena Otomotiv Yedek Parça");
+    // Who approves card payments; with none the payment page takes no payment at all.
+    content::CardPaymentProvider paymentProvider = content::CardPaymentProvider::None;
     // Books the payments approved on the card-payment page; without it the page takes none.
     content::CardPaymentRecorder recordCardPayment;
 };
@@ -29,5 +34,11 @@ struct WebHostOptions
 // Paths are matched without regard to case; other paths get no answer (404). `pool` must
 // outlive the handler.
 FallbackHandler MakeWebHost(DatabasePool &pool, WebHostOptions options = {});
+
+// The web host on a port of its own, listening and started: `pages` as the fallback, no server
+// methods, and no notification channel (it belongs to the methods' port; its paths are 404
+// here, so nobody broadcasts or registers a client through the web host). Raises
+// platform::Error when it cannot listen.
+std::unique_ptr<HttpServer> StartWebHostServer(ServerOptions options, FallbackHandler pages);
 
 } // namespace appserver

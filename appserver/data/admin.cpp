@@ -4,6 +4,10 @@
 
 #include "platform/core/error.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
 namespace appserver {
 
 void RegisterComputer(Database &db, const QString &machineId, const QString &user,
@@ -51,6 +55,64 @@ QString Setting(Database &db, const QString &key, const QString &fallback)
 {
     const QVariant v = db.Scalar(QStringLiteral("SELECT deger FROM ayar WHERE anahtar = ?"), {key});
     return v.isValid() ? v.toString() : fallback;
+}
+
+namespace {
+
+constexpr QFileDevice::Permissions kOthersMay = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+QByteArray ReadTokenFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw platform::Error(
+            QStringLiteral("Cannot read the administrator's token %1: %2 (--init-db makes it)")
+                .arg(path, file.errorString()));
+    // Whoever reads it may broadcast to every client: refuse a token others could have read.
+    if (file.permissions() & kOthersMay)
+        throw platform::Error(
+            QStringLiteral("%1 may be read by other users; let only the server's user read it "
+                           "(chmod 600)")
+                .arg(path));
+    const QByteArray token = file.readAll().trimmed();
+    if (token.isEmpty())
+        throw platform::Error(QStringLiteral("The administrator's token %1 is empty").arg(path));
+    return token;
+}
+
+} // namespace
+
+QString AdminTokenPath(const QString &dataFolder)
+{
+    return QDir(dataFolder).absoluteFilePath(QStringLiteral("admin-token"));
+}
+
+QByteArray EnsureAdminToken(const QString &dataFolder)
+{
+    const QString path = AdminTokenPath(dataFolder);
+    QFile file(path);
+    // Made with its mode at once (never readable by others, not even for a moment), and only
+    // when missing: a token that clients' administrators already use stays.
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        QByteArray random(32, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(random.begin(), random.end());
+        if (file.write(random.toHex() + '\n') < 0 || !file.flush())
+            throw platform::Error(QStringLiteral("Cannot write the administrator's token %1: %2")
+                                      .arg(path, file.errorString()));
+        file.close();
+    } else if (!file.exists()) {
+        throw platform::Error(QStringLiteral("Cannot create the administrator's token %1: %2")
+                                  .arg(path, file.errorString()));
+    }
+    return ReadTokenFile(path);
+}
+
+QByteArray ReadAdminToken(const QString &dataFolder)
+{
+    return ReadTokenFile(AdminTokenPath(dataFolder));
 }
 
 } // namespace appserver

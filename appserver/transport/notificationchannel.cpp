@@ -11,6 +11,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <deque>
+#include <mutex>
 #include <unordered_map>
 
 namespace appserver {
@@ -57,11 +58,12 @@ struct NotificationChannel::Impl
         std::deque<QByteArray> queue; // encoded messages, oldest first
         std::unique_ptr<HeldPoll> held;
         Clock::time_point lastSeen;
+        Owner owner;
     };
 
     Impl(net::io_context &io, ChannelOptions o) : strand(net::make_strand(io)), options(o) {}
 
-    void OnPoll(const std::string &id, std::shared_ptr<Exchange> exchange);
+    void OnPoll(const std::string &id, std::shared_ptr<Exchange> exchange, Owner owner);
     void OnHoldEnd(const std::string &id, std::uint64_t pollId);
     std::size_t OnBroadcast(const QByteArray &message);
     void Forget(Clock::time_point now);
@@ -73,6 +75,11 @@ struct NotificationChannel::Impl
     std::uint64_t nextPollId = 1;
     Clock::time_point lastForget = Clock::now();
     std::atomic<std::size_t> clientCount{0};
+
+    // Read on the io threads, set by whoever configures the server.
+    mutable std::mutex tokenLock;
+    QByteArray broadcastToken;
+    std::atomic<bool> offered{true};
 };
 
 void NotificationChannel::Impl::Forget(Clock::time_point now)
@@ -92,13 +99,24 @@ void NotificationChannel::Impl::EndHeld(std::unique_ptr<HeldPoll> held)
     held->exchange->Answer(NoContentAnswer());
 }
 
-void NotificationChannel::Impl::OnPoll(const std::string &id, std::shared_ptr<Exchange> exchange)
+void NotificationChannel::Impl::OnPoll(const std::string &id, std::shared_ptr<Exchange> exchange,
+                                       Owner owner)
 {
     const auto now = Clock::now();
     // Sweeping on a fraction of the forget time bounds the work per poll with many clients.
     if (now - lastForget >= options.forgetClientAfter / 4)
         Forget(now);
-    Client &client = clients[id];
+    const auto known = clients.find(id);
+    // Checked before anything else: a stranger's poll must neither end the owner's held poll
+    // nor take its messages.
+    if (known != clients.end() && known->second.owner != owner) {
+        exchange->Answer(
+            ErrorAnswer(403, QStringLiteral("This client identifier belongs to another user")));
+        return;
+    }
+    Client &client = known != clients.end() ? known->second : clients[id];
+    if (known == clients.end())
+        client.owner = owner;
     clientCount = clients.size();
     client.lastSeen = now;
     if (client.held)
@@ -161,13 +179,13 @@ NotificationChannel::NotificationChannel(net::io_context &io, ChannelOptions opt
 
 NotificationChannel::~NotificationChannel() = default;
 
-void NotificationChannel::Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange)
+void NotificationChannel::Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange,
+                               Owner owner)
 {
     // Set before the connection can see a hang-up, so that no message goes to a gone client.
     exchange->CancelOnHangUp();
-    net::post(d->strand, [impl = d.get(), clientId, exchange = std::move(exchange)]() mutable {
-        impl->OnPoll(clientId, std::move(exchange));
-    });
+    net::post(d->strand, [impl = d.get(), clientId, exchange = std::move(exchange),
+                          owner]() mutable { impl->OnPoll(clientId, std::move(exchange), owner); });
 }
 
 void NotificationChannel::Broadcast(const QJsonValue &message)
@@ -189,6 +207,35 @@ void NotificationChannel::Broadcast(const QJsonValue &message, std::shared_ptr<E
 std::size_t NotificationChannel::ClientCount() const
 {
     return d->clientCount.load();
+}
+
+void NotificationChannel::SetBroadcastToken(QByteArray token)
+{
+    std::lock_guard guard(d->tokenLock);
+    d->broadcastToken = std::move(token);
+}
+
+bool NotificationChannel::IsBroadcastToken(QByteArrayView token) const
+{
+    std::lock_guard guard(d->tokenLock);
+    const QByteArray &expected = d->broadcastToken;
+    if (expected.isEmpty() || token.size() != expected.size())
+        return false;
+    // Every byte is compared, so the time taken tells nothing of where they differ.
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        diff |= static_cast<unsigned char>(token[i] ^ expected[i]);
+    return diff == 0;
+}
+
+void NotificationChannel::SetOffered(bool offered)
+{
+    d->offered = offered;
+}
+
+bool NotificationChannel::Offered() const
+{
+    return d->offered.load();
 }
 
 } // namespace appserver

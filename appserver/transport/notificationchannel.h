@@ -3,9 +3,11 @@
 #include "serveroptions.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace boost::asio {
@@ -21,6 +23,12 @@ class Exchange;
 // hold time, with 204. Every client has a queue, so a message broadcast between two polls
 // waits for the next one. A held poll is a timer, not a thread.
 //
+// A client identifier belongs to the user whose poll registered it: a poll of another user
+// with it is answered 403 and changes nothing (the owner's held poll and queue stay). A
+// broadcast over HTTP must present the administrator's token; without a token set, none is
+// taken. A port that shares the transport but not the channel (the web host) switches the
+// channel off.
+//
 // All state lives on one strand of the io context; the public calls may come from any thread.
 class NotificationChannel
 {
@@ -30,9 +38,14 @@ public:
     NotificationChannel(const NotificationChannel &) = delete;
     NotificationChannel &operator=(const NotificationChannel &) = delete;
 
+    // The user a poll proved (Principal::userId), or none on a server that authenticates nobody.
+    using Owner = std::optional<qint64>;
+
     // A poll of that client: answered with a queued message at once, or held. A client that
-    // polls again while its earlier poll is held gets 204 on the earlier one.
-    void Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange);
+    // polls again while its earlier poll is held gets 204 on the earlier one. A client seen
+    // for the first time (or again after it was forgotten) becomes `owner`'s; a poll of
+    // another owner is answered 403.
+    void Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange, Owner owner = {});
     // Queues the message for every registered client (delivering it to those that wait).
     void Broadcast(const QJsonValue &message);
     // The same, answering `exchange` with {"clients":N} once queued.
@@ -40,6 +53,16 @@ public:
 
     // Registered clients (polled lately), as last seen on the strand.
     std::size_t ClientCount() const;
+
+    // The token an HTTP broadcast must carry (Authorization: Bearer); empty takes none. The
+    // in-process Broadcast above needs none. May be set while the server runs.
+    void SetBroadcastToken(QByteArray token);
+    // Whether `token` is the broadcast token, compared in constant time; false while none is set.
+    bool IsBroadcastToken(QByteArrayView token) const;
+
+    // Whether this server's port offers the channel's paths at all (by default it does).
+    void SetOffered(bool offered);
+    bool Offered() const;
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "exchange.h"
 #include "jsonbody.h"
+#include "methodhandlers.h"
 #include "notificationchannel.h"
 #include "principal.h"
 #include "requesterror.h"
@@ -32,6 +33,16 @@ QString Text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
+
+HttpAnswer Unauthorized(const char *challenge, const QString &message)
+{
+    HttpAnswer answer = ErrorAnswer(401, message);
+    answer.headers.emplace_back("WWW-Authenticate", challenge);
+    return answer;
+}
+
+constexpr const char *kBasicChallenge = "Basic realm=\"Dorvena\", charset=\"UTF-8\"";
+constexpr const char *kBearerChallenge = "Bearer realm=\"Dorvena\"";
 
 } // namespace
 
@@ -65,6 +76,11 @@ void Router::Route(HttpRequest request, const std::shared_ptr<Exchange> &exchang
 void Router::RouteChannel(std::string_view rest, const HttpRequest &request,
                           const std::shared_ptr<Exchange> &exchange)
 {
+    if (!m_channel.Offered()) {
+        exchange->Answer(ErrorAnswer(
+            404, QStringLiteral("The notification channel is not served on this port")));
+        return;
+    }
     const bool broadcast = rest == kBroadcast;
     const bool poll = rest.starts_with(kClientPrefix) && rest.size() > kClientPrefix.size() &&
                       rest.substr(kClientPrefix.size()).find('/') == std::string_view::npos;
@@ -76,6 +92,25 @@ void Router::RouteChannel(std::string_view rest, const HttpRequest &request,
     if (request.method != "POST") {
         exchange->Answer(MethodNotAllowed("POST"));
         return;
+    }
+    // Who may use the channel is settled before its body is looked at.
+    if (broadcast) {
+        if (std::optional<HttpAnswer> refusal = BroadcastRefusal(request)) {
+            exchange->Answer(std::move(*refusal));
+            return;
+        }
+    }
+    const Authenticator authenticate = broadcast ? Authenticator() : m_handlers.GetAuthenticator();
+    Credentials credentials;
+    if (authenticate) {
+        credentials = ReadCredentials(request);
+        if (!credentials.Present()) {
+            exchange->Answer(Unauthorized(
+                kBasicChallenge,
+                QStringLiteral("Polling the channel needs a signed-in user: no credentials "
+                               "were sent")));
+            return;
+        }
     }
     if (request.body.size() > kChannelBodyLimit) {
         exchange->Answer(ErrorAnswer(
@@ -91,10 +126,57 @@ void Router::RouteChannel(std::string_view rest, const HttpRequest &request,
         exchange->Answer(ErrorAnswer(e.Status(), e.Message()));
         return;
     }
-    if (broadcast)
+    if (broadcast) {
         m_channel.Broadcast(body, exchange);
+        return;
+    }
+    std::string clientId(rest.substr(kClientPrefix.size()));
+    if (!authenticate)
+        m_channel.Poll(clientId, exchange);
     else
-        m_channel.Poll(std::string(rest.substr(kClientPrefix.size())), exchange);
+        PollAsUser(std::move(clientId), std::move(credentials), authenticate, exchange);
+}
+
+std::optional<HttpAnswer> Router::BroadcastRefusal(const HttpRequest &request) const
+{
+    const QByteArray authorization = QByteArray::fromStdString(request.Header("Authorization"));
+    if (authorization.trimmed().isEmpty())
+        return Unauthorized(kBearerChallenge,
+                            QStringLiteral("A broadcast needs the administrator's token"));
+    constexpr QByteArrayView kBearer = "bearer ";
+    const bool bearer = authorization.size() > kBearer.size() &&
+                        authorization.left(kBearer.size()).toLower() == kBearer;
+    if (!bearer || !m_channel.IsBroadcastToken(authorization.mid(kBearer.size()).trimmed()))
+        return ErrorAnswer(403, QStringLiteral("Only the administrator may broadcast"));
+    return std::nullopt;
+}
+
+void Router::PollAsUser(std::string clientId, Credentials credentials, Authenticator authenticate,
+                        const std::shared_ptr<Exchange> &exchange)
+{
+    // Set here, on the io thread, before the connection can see a hang-up: a poll abandoned
+    // while it waits for its check must not take a message.
+    exchange->CancelOnHangUp();
+    m_workers.Post([this, clientId = std::move(clientId), credentials = std::move(credentials),
+                    authenticate = std::move(authenticate), exchange] {
+        try {
+            const std::optional<Principal> user = authenticate(credentials);
+            if (!user) {
+                exchange->Answer(Unauthorized(
+                    kBasicChallenge,
+                    QStringLiteral(
+                        "The user name, password or computer of this poll is not known")));
+                return;
+            }
+            m_channel.Poll(clientId, exchange, user->userId);
+        } catch (const RequestError &e) {
+            exchange->Answer(ErrorAnswer(e.Status(), e.Message()));
+        } catch (const platform::Error &e) {
+            exchange->Answer(ErrorAnswer(500, e.Message()));
+        } catch (const std::exception &e) {
+            exchange->Answer(ErrorAnswer(500, QString::fromLocal8Bit(e.what())));
+        }
+    });
 }
 
 void Router::RouteFallback(HttpRequest request, const std::shared_ptr<Exchange> &exchange)

@@ -1,21 +1,31 @@
 // The notification channel: long polls held and answered, broadcasts that reach every client
-// once, and messages that wait between polls.
+// once, and messages that wait between polls; client identifiers owned by the user who
+// registered them, and broadcasts only with the administrator's token.
 
+#include "appserver/data/admin.h"
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/notificationchannel.h"
+#include "appserver/transport/requesterror.h"
+#include "platform/core/error.h"
 #include "rawclient.h"
 #include "support/testserver.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <future>
 #include <httplib.h>
+#include <optional>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+const QByteArray kToken = "c0ffee-yonetici-anahtari";
+const QByteArray kBearer = "Bearer " + kToken;
 
 struct Answer
 {
@@ -23,11 +33,15 @@ struct Answer
     QByteArray body;
 };
 
-Answer PostTo(quint16 port, const std::string &path, const QByteArray &body)
+Answer PostTo(quint16 port, const std::string &path, const QByteArray &body,
+              const QByteArray &authorization = {})
 {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30s);
-    const auto result = client.Post(path, body.toStdString(), "application/json");
+    httplib::Headers headers;
+    if (!authorization.isEmpty())
+        headers.emplace("Authorization", authorization.toStdString());
+    const auto result = client.Post(path, headers, body.toStdString(), "application/json");
     if (!result)
         return {};
     return {result->status, QByteArray::fromStdString(result->body)};
@@ -38,9 +52,16 @@ Answer Poll(quint16 port, const std::string &clientId, const QByteArray &answer 
     return PostTo(port, "/datasnap/channel/Holvaro/HolvaroId/" + clientId, answer);
 }
 
-Answer Broadcast(quint16 port, const QByteArray &message)
+// A poll signed in as `user` (password: the user's name in lower case).
+Answer PollAs(quint16 port, const QByteArray &user, const std::string &clientId)
 {
-    return PostTo(port, "/datasnap/channel/Holvaro/broadcast", message);
+    return PostTo(port, "/datasnap/channel/Holvaro/HolvaroId/" + clientId, "null",
+                  "Basic " + (user + ':' + user.toLower()).toBase64());
+}
+
+Answer Broadcast(quint16 port, const QByteArray &message, const QByteArray &authorization = kBearer)
+{
+    return PostTo(port, "/datasnap/channel/Holvaro/broadcast", message, authorization);
 }
 
 appserver::ServerOptions Channel(std::chrono::milliseconds hold,
@@ -50,6 +71,48 @@ appserver::ServerOptions Channel(std::chrono::milliseconds hold,
     options.channel.pollHold = hold;
     options.channel.forgetClientAfter = forget;
     return options;
+}
+
+// A server whose channel takes broadcasts with kToken.
+class ChannelServer : public testsupport::TestServer
+{
+public:
+    ChannelServer(const appserver::MethodHandlers &handlers, appserver::ServerOptions options)
+        : TestServer(handlers, std::move(options))
+    {
+        server().Channel().SetBroadcastToken(kToken);
+    }
+};
+
+// A check that takes as long as the test wants.
+struct SlowCheck
+{
+    std::atomic<bool> entered{false};
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+};
+
+// Users ALI (1), VELI (2) and YAVAS (3), each with the password of its name in lower case;
+// BEKLE is held back as after too many failed attempts; YAVAS's check waits for `slow`.
+appserver::Authenticator TestUsers(std::shared_ptr<SlowCheck> slow = std::make_shared<SlowCheck>())
+{
+    return [slow](const appserver::Credentials &c) -> std::optional<appserver::Principal> {
+        if (c.user == QLatin1String("BEKLE"))
+            throw appserver::RequestError(429, QStringLiteral("Bekleyiniz"));
+        if (c.user == QLatin1String("YAVAS")) {
+            slow->entered = true;
+            slow->opened.wait();
+        }
+        const QStringList users{QStringLiteral("ALI"), QStringLiteral("VELI"),
+                                QStringLiteral("YAVAS")};
+        const qsizetype index = users.indexOf(c.user);
+        if (index < 0 || c.password != c.user.toLower())
+            return std::nullopt;
+        appserver::Principal user;
+        user.userId = index + 1;
+        user.name = c.user;
+        return user;
+    };
 }
 
 } // namespace
@@ -66,6 +129,13 @@ private slots:
     void shouldEndHeldPollsWhenStopping();
     void shouldRejectBadChannelRequests_data();
     void shouldRejectBadChannelRequests();
+    void shouldRefuseBroadcastsWithoutTheAdministratorsToken_data();
+    void shouldRefuseBroadcastsWithoutTheAdministratorsToken();
+    void shouldKeepAClientIdentifierForTheUserWhoRegisteredIt();
+    void shouldRefusePollsThatProveNobody_data();
+    void shouldRefusePollsThatProveNobody();
+    void shouldCheckPollCredentialsOffTheNetworkThread();
+    void shouldKeepTheAdministratorsTokenReadableByTheServersUserOnly();
 
 private:
     appserver::MethodHandlers m_handlers;
@@ -73,7 +143,7 @@ private:
 
 void TestAppserverChannel::shouldDeliverOneBroadcastToEveryPollingClient()
 {
-    testsupport::TestServer server(m_handlers, Channel(20s));
+    ChannelServer server(m_handlers, Channel(20s));
     auto first = std::async(std::launch::async, [&] { return Poll(server.port(), "istemci-1"); });
     auto second = std::async(std::launch::async, [&] { return Poll(server.port(), "istemci-2"); });
     QTRY_COMPARE(server.server().Channel().ClientCount(), size_t(2));
@@ -91,7 +161,7 @@ void TestAppserverChannel::shouldDeliverOneBroadcastToEveryPollingClient()
 
 void TestAppserverChannel::shouldKeepMessagesBroadcastBetweenPollsInOrder()
 {
-    testsupport::TestServer server(m_handlers, Channel(300ms));
+    ChannelServer server(m_handlers, Channel(300ms));
     const Answer nothing = Poll(server.port(), "istemci");
 
     server.broadcast(QJsonObject{{"sira", 1}});
@@ -111,7 +181,7 @@ void TestAppserverChannel::shouldKeepMessagesBroadcastBetweenPollsInOrder()
 
 void TestAppserverChannel::shouldNotLoseMessageToPollWhoseClientHungUp()
 {
-    testsupport::TestServer server(m_handlers, Channel(10s));
+    ChannelServer server(m_handlers, Channel(10s));
     {
         RawClient gone(server.port());
         gone.Send("POST /datasnap/channel/Holvaro/HolvaroId/istemci HTTP/1.1\r\nHost: x\r\n"
@@ -129,7 +199,7 @@ void TestAppserverChannel::shouldNotLoseMessageToPollWhoseClientHungUp()
 
 void TestAppserverChannel::shouldForgetClientsThatStopPolling()
 {
-    testsupport::TestServer server(m_handlers, Channel(50ms, 300ms));
+    ChannelServer server(m_handlers, Channel(50ms, 300ms));
     QCOMPARE(Poll(server.port(), "eski").status, 204);
     QTest::qWait(600);
 
@@ -143,7 +213,7 @@ void TestAppserverChannel::shouldForgetClientsThatStopPolling()
 
 void TestAppserverChannel::shouldEndHeldPollsWhenStopping()
 {
-    auto server = std::make_unique<testsupport::TestServer>(m_handlers, Channel(20s));
+    auto server = std::make_unique<ChannelServer>(m_handlers, Channel(20s));
     RawClient client(server->port());
     client.Send("POST /datasnap/channel/Holvaro/HolvaroId/istemci HTTP/1.1\r\nHost: x\r\n"
                 "Content-Length: 4\r\n\r\nnull");
@@ -162,9 +232,8 @@ void TestAppserverChannel::shouldRejectBadChannelRequests_data()
     QTest::addColumn<QString>("error");
 
     const auto post = [](const QByteArray &path, const QByteArray &body) {
-        return "POST " + path +
-               " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size()) +
-               "\r\n\r\n" + body;
+        return "POST " + path + " HTTP/1.1\r\nHost: x\r\nAuthorization: " + kBearer +
+               "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     };
     QTest::newRow("poll answer not JSON")
         << post("/datasnap/channel/Holvaro/HolvaroId/a", "nul") << 400 << "not valid JSON";
@@ -188,7 +257,7 @@ void TestAppserverChannel::shouldRejectBadChannelRequests()
     QFETCH(QByteArray, request);
     QFETCH(int, status);
     QFETCH(QString, error);
-    testsupport::TestServer server(m_handlers, Channel(300ms));
+    ChannelServer server(m_handlers, Channel(300ms));
     RawClient client(server.port());
 
     client.Send(request);
@@ -198,6 +267,144 @@ void TestAppserverChannel::shouldRejectBadChannelRequests()
     const QString text = QJsonDocument::fromJson(response.body).object().value("error").toString();
     QVERIFY2(text.contains(error), qPrintable(QString::fromUtf8(response.body)));
     QCOMPARE(server.server().Channel().ClientCount(), size_t(0)); // a bad poll registers nobody
+}
+
+void TestAppserverChannel::shouldRefuseBroadcastsWithoutTheAdministratorsToken_data()
+{
+    QTest::addColumn<QByteArray>("serverToken");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no authorization") << kToken << QByteArray() << 401;
+    QTest::newRow("wrong token") << kToken << QByteArray("Bearer yanlis") << 403;
+    QTest::newRow("token and more") << kToken << kBearer + "0" << 403;
+    QTest::newRow("part of the token") << kToken << kBearer.chopped(1) << 403;
+    QTest::newRow("the token without its scheme") << kToken << kToken << 403;
+    QTest::newRow("a user's password instead")
+        << kToken << "Basic " + QByteArray("ALI:" + kToken).toBase64() << 403;
+    QTest::newRow("server without a token") << QByteArray() << QByteArray("Bearer x") << 403;
+}
+
+void TestAppserverChannel::shouldRefuseBroadcastsWithoutTheAdministratorsToken()
+{
+    QFETCH(QByteArray, serverToken);
+    QFETCH(QByteArray, authorization);
+    QFETCH(int, status);
+    ChannelServer server(m_handlers, Channel(500ms));
+    server.server().Channel().SetBroadcastToken(serverToken);
+    auto waiting = std::async(std::launch::async, [&] { return Poll(server.port(), "istemci"); });
+    QTRY_COMPARE(server.server().Channel().ClientCount(), size_t(1));
+
+    const Answer sent = Broadcast(server.port(), R"({"sahte":true})", authorization);
+    const Answer held = waiting.get();
+    const Answer next = Poll(server.port(), "istemci");
+
+    QCOMPARE(sent.status, status);
+    QCOMPARE(held.status, 204); // nothing was delivered to the waiting poll...
+    QCOMPARE(next.status, 204); // ...nor queued for the next one
+}
+
+void TestAppserverChannel::shouldKeepAClientIdentifierForTheUserWhoRegisteredIt()
+{
+    appserver::MethodHandlers signedIn;
+    signedIn.SetAuthenticator(TestUsers());
+    ChannelServer server(signedIn, Channel(1s));
+    auto owners =
+        std::async(std::launch::async, [&] { return PollAs(server.port(), "ALI", "istemci"); });
+    QTRY_COMPARE(server.server().Channel().ClientCount(), size_t(1));
+
+    const Answer stranger = PollAs(server.port(), "VELI", "istemci");
+    const Answer first = Broadcast(server.port(), "1");  // to the owner's held poll
+    const Answer second = Broadcast(server.port(), "2"); // queued for the owner
+    const Answer strangerAgain = PollAs(server.port(), "VELI", "istemci");
+    const Answer ownersFirst = owners.get();
+    const Answer ownersSecond = PollAs(server.port(), "ALI", "istemci");
+    const Answer strangersOwn = PollAs(server.port(), "VELI", "kendi");
+
+    QCOMPARE(stranger.status, 403);
+    QCOMPARE(strangerAgain.status, 403);
+    QCOMPARE(first.body, QByteArray(R"({"clients":1})"));
+    QCOMPARE(second.body, QByteArray(R"({"clients":1})"));
+    QCOMPARE(ownersFirst.status, 200);
+    QCOMPARE(ownersFirst.body, QByteArray(R"({"message":1})"));
+    QCOMPARE(ownersSecond.status, 200);
+    QCOMPARE(ownersSecond.body, QByteArray(R"({"message":2})"));
+    QCOMPARE(strangersOwn.status, 204); // another identifier is the stranger's own
+    QCOMPARE(server.server().Channel().ClientCount(), size_t(2));
+}
+
+void TestAppserverChannel::shouldRefusePollsThatProveNobody_data()
+{
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no credentials") << QByteArray() << 401;
+    QTest::newRow("wrong password") << "Basic " + QByteArray("ALI:veli").toBase64() << 401;
+    QTest::newRow("unknown user") << "Basic " + QByteArray("KIM:kim").toBase64() << 401;
+    QTest::newRow("not base64") << QByteArray("Basic !!!") << 401;
+    QTest::newRow("the broadcast token") << kBearer << 401;
+    QTest::newRow("held back after failures")
+        << "Basic " + QByteArray("BEKLE:bekle").toBase64() << 429;
+}
+
+void TestAppserverChannel::shouldRefusePollsThatProveNobody()
+{
+    QFETCH(QByteArray, authorization);
+    QFETCH(int, status);
+    appserver::MethodHandlers signedIn;
+    signedIn.SetAuthenticator(TestUsers());
+    ChannelServer server(signedIn, Channel(300ms));
+
+    const Answer refused =
+        PostTo(server.port(), "/datasnap/channel/Holvaro/HolvaroId/istemci", "null", authorization);
+
+    QCOMPARE(refused.status, status);
+    QCOMPARE(server.server().Channel().ClientCount(), size_t(0));
+}
+
+void TestAppserverChannel::shouldCheckPollCredentialsOffTheNetworkThread()
+{
+    const auto slow = std::make_shared<SlowCheck>();
+    appserver::MethodHandlers signedIn;
+    signedIn.SetAuthenticator(TestUsers(slow));
+    ChannelServer server(signedIn, Channel(300ms)); // one io thread
+    auto poll =
+        std::async(std::launch::async, [&] { return PollAs(server.port(), "YAVAS", "istemci"); });
+    QTRY_VERIFY(slow->entered.load());
+
+    httplib::Client ping("127.0.0.1", server.port());
+    ping.set_read_timeout(5s);
+    const auto pong = ping.Get("/datasnap/rest/DSAdmin/Ping"); // while the check is stuck
+    slow->open.set_value();
+    const Answer polled = poll.get();
+
+    QVERIFY(pong);
+    QCOMPARE(pong->status, 200);
+    QCOMPARE(polled.status, 204);
+}
+
+void TestAppserverChannel::shouldKeepTheAdministratorsTokenReadableByTheServersUserOnly()
+{
+    QTemporaryDir data;
+    const QString path = appserver::AdminTokenPath(data.path());
+    constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+    QVERIFY_THROWS_EXCEPTION(platform::Error, appserver::ReadAdminToken(data.path()));
+    const QByteArray made = appserver::EnsureAdminToken(data.path());
+    const QFile::Permissions mode = QFile::permissions(path);
+    const QByteArray again = appserver::EnsureAdminToken(data.path()); // the next start
+    const QByteArray read = appserver::ReadAdminToken(data.path());    // an administration command
+    const QByteArray elsewhere = appserver::EnsureAdminToken(QTemporaryDir().path());
+    QFile::setPermissions(path, mode | QFile::ReadOther);
+
+    QCOMPARE(made.size(), 64);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(mode & kOthers, QFile::Permissions());
+    QVERIFY(mode & QFile::ReadOwner);
+    QCOMPARE(again, made);
+    QCOMPARE(read, made);
+    QVERIFY(elsewhere != made);
+    QVERIFY_THROWS_EXCEPTION(platform::Error, appserver::ReadAdminToken(data.path()));
+    QVERIFY_THROWS_EXCEPTION(platform::Error, appserver::EnsureAdminToken(data.path()));
 }
 
 QTEST_GUILESS_MAIN(TestAppserverChannel)

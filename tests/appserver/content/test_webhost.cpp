@@ -2,19 +2,25 @@
 
 #include "appserver/content/contentadmin.h"
 #include "appserver/data/database.h"
+#include "appserver/transport/httpserver.h"
+#include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/notificationchannel.h"
 #include "platform/core/error.h"
 #include "support/testserver.h"
 
 #include <QDate>
 #include <QFile>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUrl>
+#include <future>
 #include <httplib.h>
 #include <mutex>
 
 using appserver::content::CardPaymentOrder;
+using appserver::content::CardPaymentProvider;
 
 // The firm's web host pages over HTTP, as a browser or the client reaches them.
 class TestWebHost : public QObject
@@ -43,6 +49,10 @@ private slots:
     void failedBookingLeavesTheFormUsable();
     void refusesOtherMethodsAndBodies_data();
     void refusesOtherMethodsAndBodies();
+    void paymentPageShowsOnlyWhatTheAddressSays_data();
+    void paymentPageShowsOnlyWhatTheAddressSays();
+    void cardPaymentWithoutProviderRecordsNothing();
+    void channelIsNotServedOnTheWebPort();
 
 private:
     struct Recorder
@@ -51,7 +61,9 @@ private:
         std::vector<CardPaymentOrder> orders;
         bool fail = false;
     };
-    void start(bool withRecorder);
+    // The host with the simulated bank (the demonstration) unless a test says otherwise.
+    void start(bool withRecorder,
+               CardPaymentProvider provider = CardPaymentProvider::SimulatedBank);
     httplib::Result get(const QString &path);
     httplib::Result postForm(const QString &path, const QList<QPair<QString, QString>> &fields);
     QString paymentToken(int customer);
@@ -89,12 +101,13 @@ void TestWebHost::cleanup()
     m_recorder.reset();
 }
 
-void TestWebHost::start(bool withRecorder)
+void TestWebHost::start(bool withRecorder, CardPaymentProvider provider)
 {
     m_client.reset();
     m_fixture.reset();
     m_recorder = std::make_shared<Recorder>();
     appserver::WebHostOptions options;
+    options.paymentProvider = provider;
     if (withRecorder) {
         options.recordCardPayment = [recorder = m_recorder](appserver::Database &,
                                                             const CardPaymentOrder &order) {
@@ -394,6 +407,7 @@ void TestWebHost::cardPaymentIsBookedOncePerForm()
     QVERIFY(html.contains(QStringLiteral("ÖZ KARDEŞLER OTO")));
     QVERIFY(html.contains(QStringLiteral("1.234,50 TL")));
     QVERIFY(html.contains(QStringLiteral("name=\"tutar\" value=\"1234,50\"")));
+    QVERIFY(html.contains(QStringLiteral("Bu bir deneme ödemesidir")));
 
     const QString token = paymentToken(1);
     QVERIFY(!token.isEmpty());
@@ -404,6 +418,7 @@ void TestWebHost::cardPaymentIsBookedOncePerForm()
     QVERIFY2(receipt.contains(QStringLiteral("Ödemeniz Alındı")), qPrintable(receipt));
     QVERIFY(receipt.contains(QStringLiteral("**** **** **** 1111")));
     QVERIFY(receipt.contains(QStringLiteral("<td>Dekont No</td><td>101</td>")));
+    QVERIFY(receipt.contains(QStringLiteral("kartınızdan çekim yapılmaz")));
     QVERIFY(!receipt.contains(QStringLiteral("4111 1111")));
 
     std::vector<CardPaymentOrder> booked = orders();
@@ -413,6 +428,7 @@ void TestWebHost::cardPaymentIsBookedOncePerForm()
     QCOMPARE(booked[0].cardLast4, QStringLiteral("1111"));
     QCOMPARE(booked[0].cardHolder, QStringLiteral("ALİ ÖZ"));
     QCOMPARE(booked[0].approvalCode.size(), 6);
+    QVERIFY(booked[0].simulated);
     QVERIFY(receipt.contains(booked[0].approvalCode));
 
     // The same form again (a reload, a second click): nothing more is booked.
@@ -556,6 +572,97 @@ void TestWebHost::refusesOtherMethodsAndBodies()
     QVERIFY(r);
     QCOMPARE(r->status, status);
     QCOMPARE(int(orders().size()), 0);
+}
+
+void TestWebHost::paymentPageShowsOnlyWhatTheAddressSays_data()
+{
+    QTest::addColumn<CardPaymentProvider>("provider");
+    QTest::addColumn<bool>("form");
+    QTest::newRow("simulated bank") << CardPaymentProvider::SimulatedBank << true;
+    QTest::newRow("no provider") << CardPaymentProvider::None << false;
+}
+
+void TestWebHost::paymentPageShowsOnlyWhatTheAddressSays()
+{
+    QFETCH(CardPaymentProvider, provider);
+    QFETCH(bool, form);
+    start(true, provider);
+
+    const QString bare = QString::fromUtf8(Body(get(QStringLiteral("/miravel.html?carino=2"))));
+    const httplib::Result full =
+        get(QStringLiteral("/miravel.html?carino=1&sube=KONYA&firmasi=BAYI%20ADI&bakiye=10"));
+
+    // Customer 2 is "YILMAZ OTOMOTİV", 120.01.002 in the database: none of it shows.
+    QVERIFY2(bare.contains(QStringLiteral("<td>Cari No</td><td>2</td>")), qPrintable(bare));
+    QVERIFY2(!bare.contains(QStringLiteral("YILMAZ")), qPrintable(bare));
+    QVERIFY(!bare.contains(QStringLiteral("120.01.002")));
+    QVERIFY(full);
+    QCOMPARE(full->status, 200);
+    const QString html = QString::fromUtf8(Body(full));
+    QVERIFY2(html.contains(QStringLiteral("<td>Firma</td><td>BAYI ADI</td>")), qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("<td>Şube</td><td>KONYA</td>")));
+    QVERIFY(html.contains(QStringLiteral("10,00 TL")));
+    QVERIFY(!html.contains(QStringLiteral("ÖZ KARDEŞLER")));
+    QVERIFY(!html.contains(QStringLiteral("120.01.001")));
+    QCOMPARE(html.contains(QStringLiteral("name=\"kartno\"")), form);
+    QCOMPARE(html.contains(QStringLiteral("Bu bir deneme ödemesidir")), form);
+    QCOMPARE(html.contains(QStringLiteral("bağlı bir ödeme kuruluşu yok")), !form);
+}
+
+void TestWebHost::cardPaymentWithoutProviderRecordsNothing()
+{
+    // A form filled in on the demonstration's page, sent to a server without a provider.
+    const QList<QPair<QString, QString>> form = paymentForm(paymentToken(1));
+    start(true, CardPaymentProvider::None);
+
+    const httplib::Result r = postForm(QStringLiteral("/miravel.html"), form);
+
+    QVERIFY(r);
+    QCOMPARE(r->status, 503);
+    const QString body = QString::fromUtf8(Body(r));
+    QVERIFY2(body.contains(QStringLiteral("bağlı bir ödeme kuruluşu yok")), qPrintable(body));
+    QVERIFY(body.contains(QStringLiteral("çekim yapılmadı")));
+    QVERIFY(!body.contains(QStringLiteral("ÖZ KARDEŞLER")));
+    QCOMPARE(int(orders().size()), 0);
+    QCOMPARE(m_fixture->db().Scalar(QStringLiteral("SELECT COUNT(*) FROM odeme_islem")).toInt(), 0);
+}
+
+void TestWebHost::channelIsNotServedOnTheWebPort()
+{
+    // The methods' port takes broadcasts with the token; the web host has a port of its own.
+    const std::string token = "yonetici-anahtari";
+    const appserver::MethodHandlers noMethods;
+    testsupport::TestServer methods(noMethods);
+    methods.server().Channel().SetBroadcastToken(QByteArray::fromStdString(token));
+    appserver::ServerOptions webOptions = testsupport::TestServer::Options();
+    webOptions.channel.pollHold = std::chrono::milliseconds(300); // a poll there would end soon
+    const std::unique_ptr<appserver::HttpServer> web =
+        appserver::StartWebHostServer(webOptions, appserver::MakeWebHost(m_fixture->pool()));
+    const quint16 methodsPort = methods.port();
+    auto waiting = std::async(std::launch::async, [methodsPort] {
+        httplib::Client client("127.0.0.1", methodsPort);
+        client.set_read_timeout(std::chrono::seconds(30));
+        return client.Post("/datasnap/channel/Holvaro/HolvaroId/istemci", "null",
+                           "application/json");
+    });
+    QTRY_COMPARE(methods.server().Channel().ClientCount(), size_t(1));
+
+    httplib::Client webClient("127.0.0.1", web->Port());
+    const httplib::Result broadcast = webClient.Post("/datasnap/channel/Holvaro/broadcast",
+                                                     {{"Authorization", "Bearer " + token}},
+                                                     R"({"sahte":true})", "application/json");
+    const httplib::Result poll =
+        webClient.Post("/datasnap/channel/Holvaro/HolvaroId/istemci", "null", "application/json");
+    methods.broadcast(QJsonObject{{QStringLiteral("gercek"), true}});
+    const httplib::Result delivered = waiting.get();
+
+    QVERIFY(broadcast && poll && delivered);
+    QCOMPARE(broadcast->status, 404);
+    QCOMPARE(poll->status, 404);
+    QCOMPARE(web->Channel().ClientCount(), size_t(0));
+    // The first message the methods' client gets is the real one.
+    QCOMPARE(delivered->status, 200);
+    QCOMPARE(Body(delivered), QByteArray(R"({"message":{"gercek":true}})"));
 }
 
 QTEST_MAIN(TestWebHost)
