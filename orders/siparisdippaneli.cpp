@@ -53,6 +53,7 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
         auto *group = new QGroupBox(caption, this);
         auto *layout = new QVBoxLayout(group);
         auto *edit = new QPlainTextEdit(group);
+        edit->setMaximumHeight(120); // the lines above get the room
         edit->setStyleSheet(QStringLiteral("background: rgb(246, 249, 251); color: black;"));
         layout->addWidget(edit);
         row->addWidget(group, 2);
