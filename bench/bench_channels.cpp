@@ -65,11 +65,16 @@ int Connect(quint16 port)
     return fd;
 }
 
+// The broadcasts carry the administrator's token; the polls need none on a server without an
+// authenticator.
+const std::string kToken = "bench-admin-token";
+
 std::string Post(const std::string &path, const std::string &body)
 {
     return "POST " + path +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+           "Authorization: Bearer " +
+           kToken + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // Sends a request small enough for an empty socket buffer; false when it did not all go.
@@ -155,6 +160,7 @@ int main(int argc, char *argv[])
     // on a busy machine: the broadcast must find them all still held.
     options.channel.pollHold = 90s;
     appserver::HttpServer server(options, handlers);
+    server.Channel().SetBroadcastToken(QByteArray::fromStdString(kToken));
     server.Start();
     std::printf("%d idle polls; server: 1 io thread, 4 workers; %u cores\n", polls,
                 std::thread::hardware_concurrency());

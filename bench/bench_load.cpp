@@ -119,6 +119,10 @@ public:
         connection.SetParam(QStringLiteral("Port"), QString::number(m_shared.port));
         // A call stuck beyond this counts as an error instead of holding the run up.
         connection.SetParam(QStringLiteral("CommunicationTimeout"), QStringLiteral("30000"));
+        // Every call says who makes it: the demo users' password is 1234.
+        connection.SetParam(QStringLiteral("DSAuthenticationUser"), m_session.ADI());
+        connection.SetParam(QStringLiteral("DSAuthenticationPassword"), QStringLiteral("1234"));
+        connection.SetParam(QStringLiteral("MachineId"), m_session.BILGISAYARID());
         try {
             connection.Open();
         } catch (const platform::Error &e) {
