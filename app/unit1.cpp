@@ -4,6 +4,8 @@
 #include "catalogue/stoklistesi.h"
 #include "content/dosyaindiru.h"
 #include "content/formistekyeniu.h"
+#include "content/kullanicikayitu.h"
+#include "content/mailformu.h"
 #include "orders/bakiyesiparisleru.h"
 #include "orders/oncekisiparisler.h"
 #include "orders/sepetsayfasi.h"
@@ -264,8 +266,16 @@ void TForm1::BuildMenu()
     }
     Button3->setMenu(Genelmenu);
     connect(G1, &QAction::triggered, this, &QWidget::close);
-    connect(websitesi1, &QAction::triggered, this, [] {
+    connect(websitesi1, &QAction::triggered, this, [this] {
         platform::CurrentShell().OpenUrl(QUrl(platform::Deployment::Current().firmWebAddress));
+        araedit->selectAll();
+        araedit->setFocus();
+    });
+    connect(M1, &QAction::triggered, this, [this] {
+        Tmailform::Ac({this, sbilgi.get(), bagc.get()});
+    });
+    connect(N4, &QAction::triggered, this, [this] {
+        Tkullanicikayit::Ac({this, sbilgi.get(), bagc.get()});
     });
 }
 

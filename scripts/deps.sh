@@ -8,6 +8,7 @@ PKGS=(
   libboost-dev libcpp-httplib-dev libsimdjson-dev libxlsxwriter-dev libssl-dev zlib1g-dev libsodium-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation python3 python3-openpyxl curl
   nginx-light openssl
+  libcurl4-openssl-dev python3-aiosmtpd
 )
 missing=()
 for p in "${PKGS[@]}"; do

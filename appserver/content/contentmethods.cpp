@@ -1,6 +1,7 @@
 #include "contentmethods.h"
 
 #include "banners.h"
+#include "mailrelay.h"
 #include "mailrequests.h"
 #include "openingscreens.h"
 
@@ -122,8 +123,11 @@ content::MailRequest RequestFrom(const MethodCall &call, content::MailKind kind)
     r.password = call.String("sifre");
     r.mail = call.String("mail");
     r.cargo = call.String("kargoambar");
-    if (kind == content::MailKind::FreeText)
+    if (kind == content::MailKind::FreeText) {
         r.body = call.String("konu");
+        // The password a free-text mail comes with is the user's own: it is not passed on.
+        r.password.clear();
+    }
     return r;
 }
 
@@ -135,24 +139,30 @@ qint32 StoredNumber(qint64 id)
 
 void RegisterRequests(MethodHandlers &handlers, DatabasePool &pool, const ContentOptions &options)
 {
-    handlers.Register(
-        QStringLiteral("MailGonserCari"), [&pool](const MethodCall &call, MethodResult &result) {
-            result.SetInt(StoredNumber(content::StoreMailRequest(
-                pool.ForThisThread(), RequestFrom(call, content::MailKind::Request))));
-        });
-    handlers.Register(QStringLiteral("MailGonserCariNormal"), [&pool](const MethodCall &call,
-                                                                      MethodResult &result) {
+    // Delivers what the outbox keeps when a relay is configured; lives as long as the handlers.
+    auto relay = std::make_shared<content::MailRelay>(pool.Options());
+    handlers.Register(QStringLiteral("MailGonserCari"), [&pool, relay](const MethodCall &call,
+                                                                       MethodResult &result) {
+        result.SetInt(StoredNumber(content::StoreMailRequest(
+            pool.ForThisThread(), RequestFrom(call, content::MailKind::Request))));
+        relay->Wake();
+    });
+    handlers.Register(QStringLiteral("MailGonserCariNormal"), [&pool, relay](const MethodCall &call,
+                                                                             MethodResult &result) {
         result.SetInt(StoredNumber(content::StoreMailRequest(
             pool.ForThisThread(), RequestFrom(call, content::MailKind::FreeText))));
+        relay->Wake();
     });
-    handlers.Register(
-        QStringLiteral("SifremiUnuttum"), [&pool](const MethodCall &call, MethodResult &result) {
-            bool hasMail = false;
-            const bool queued =
-                content::QueuePasswordReminder(pool.ForThisThread(), call.String("idsi"), hasMail);
-            result.SetInt("mailvarmi", hasMail ? 1 : 0);
-            result.SetBool(queued);
-        });
+    handlers.Register(QStringLiteral("SifremiUnuttum"), [&pool, relay](const MethodCall &call,
+                                                                       MethodResult &result) {
+        bool hasMail = false;
+        const bool queued =
+            content::QueuePasswordReminder(pool.ForThisThread(), call.String("idsi"), hasMail);
+        result.SetInt("mailvarmi", hasMail ? 1 : 0);
+        result.SetBool(queued);
+        if (queued)
+            relay->Wake();
+    });
     handlers.Register(
         QStringLiteral("MobilCariBilgisiGetir"),
         [&pool, totals = options.accountTotals](const MethodCall &call, MethodResult &result) {

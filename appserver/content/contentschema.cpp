@@ -70,6 +70,13 @@ std::vector<SchemaStep> ContentSchema()
                             " cari_id INTEGER NOT NULL,"
                             " zaman %TS% NOT NULL)"),
          }},
+        // The relay's bookkeeping: how often the relay refused a mail and why, last.
+        {"content",
+         2,
+         {
+             QStringLiteral("ALTER TABLE giden_posta ADD COLUMN deneme INTEGER NOT NULL DEFAULT 0"),
+             QStringLiteral("ALTER TABLE giden_posta ADD COLUMN hata TEXT NOT NULL DEFAULT ''"),
+         }},
     };
 }
 

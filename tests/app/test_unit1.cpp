@@ -1,9 +1,11 @@
 #include "app/unit1.h"
 
+#include "platform/connection.h"
 #include "session/records/baglantiu.h"
 #include "support/recordingshell.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 class TestUnit1 : public QObject
 {
@@ -26,6 +29,9 @@ private slots:
     void asksBeforeEnding();
     void laysOutTheNinePagesInOrder();
     void writesTheHeaderFromTheSession();
+    void menuEntriesOpenTheRequestFormsModally_data();
+    void menuEntriesOpenTheRequestFormsModally();
+    void webSiteEntryGivesTheFocusBackToTheSearch();
 
 private:
     std::unique_ptr<testsupport::ShellGuard> m_shell;
@@ -122,6 +128,59 @@ void TestUnit1::writesTheHeaderFromTheSession()
     QCOMPARE(form.cariadilbl->text(), QStringLiteral("ÖZ KARDEŞLER OTO"));
     QCOMPARE(form.saticilbl->text(),
              QStringLiteral("MEHMET YILMAZ Telefonu: 0212 555 1000 email: m@d.example"));
+}
+
+void TestUnit1::menuEntriesOpenTheRequestFormsModally_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Mail Gönder") << "M1"
+                                 << "Tmailform"
+                                 << "Mail Gönder";
+    QTest::newRow("Şifre Değiştirme İsteği") << "N4"
+                                             << "Tkullanicikayit"
+                                             << "Şifre Değiştirme İsteği";
+}
+
+void TestUnit1::menuEntriesOpenTheRequestFormsModally()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, form);
+    QFETCH(QString, caption);
+    TForm1 window;
+    // No server here: the password form's load reports the connection and opens anyway.
+    window.bagc->SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    window.bagc->SetParam(QStringLiteral("Port"), QStringLiteral("1"));
+    QString seen;
+    QTimer poll; // the form appears once its opening (a server call) is over
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen = QStringLiteral("%1 %2 %3")
+                   .arg(QLatin1String(modal->metaObject()->className()), modal->windowTitle(),
+                        modal->parentWidget() == &window ? QStringLiteral("owned")
+                                                         : QStringLiteral("unowned"));
+        modal->close();
+    });
+    poll.start();
+    QAction *action = entry == QLatin1String("M1") ? window.M1 : window.N4;
+    action->trigger();
+    QCOMPARE(seen, QStringLiteral("%1 %2 owned").arg(form, caption));
+}
+
+void TestUnit1::webSiteEntryGivesTheFocusBackToTheSearch()
+{
+    TForm1 window;
+    window.show();
+    window.araedit->setText(QStringLiteral("fren"));
+    window.sPageControl1->setFocus();
+    window.websitesi1->trigger();
+    QCOMPARE((**m_shell).openedUrls, QList<QUrl>{QUrl(window.websitesi1->text())});
+    QCOMPARE(window.focusWidget(), static_cast<QWidget *>(window.araedit));
+    QCOMPARE(window.araedit->selectedText(), QStringLiteral("fren"));
 }
 
 QTEST_MAIN(TestUnit1)
