@@ -8,6 +8,7 @@
 #include "modules.h"
 
 #include "content/contentadmin.h"
+#include "content/mailrelay.h"
 #include "content/webhost.h"
 #include "data/admin.h"
 #include "data/database.h"
@@ -131,6 +132,8 @@ void AddOptions(QCommandLineParser &parser)
          QStringLiteral("Move order N to its next state (received, approved, seen, partly "
                         "prepared, prepared, shipped), then end."),
          QStringLiteral("n")},
+        {QStringLiteral("outbox"),
+         QStringLiteral("List the mail and requests waiting for the mail relay, then end.")},
     });
 }
 
@@ -196,6 +199,8 @@ int RunCommand(const QCommandLineParser &parser)
         std::printf("administrator's token: %s\n",
                     qPrintable(appserver::AdminTokenPath(DataFolder(parser))));
     }
+    if (parser.isSet(QStringLiteral("outbox")))
+        std::printf("%s", qPrintable(appserver::content::OutboxListing(db)));
     if (parser.isSet(QStringLiteral("seed-demo"))) {
         if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM stok")).toInt() > 0)
             throw platform::Error(
@@ -357,7 +362,8 @@ int main(int argc, char *argv[])
         bool command = false;
         for (const char *name :
              {"init-db", "seed-demo", "register-computer", "set", "broadcast", "set-ticker",
-              "set-advert", "remove-advert", "set-banner", "set-installer", "advance-order"})
+              "set-advert", "remove-advert", "set-banner", "set-installer", "advance-order",
+              "outbox"})
             command = command || parser.isSet(QString::fromLatin1(name));
         return command ? RunCommand(parser) : Serve(parser, stopSignals);
     } catch (const platform::Error &e) {
