@@ -386,3 +386,21 @@ void BakiyeleriGoster(QWidget *owner, platform::Connection *bagc, const TSonucBi
     form.Goster();
     form.exec();
 }
+
+void KonsolBakiyeleriGoster(QWidget *owner, platform::Connection *bagc,
+                            std::unique_ptr<TSonucBilgisi> bilgi)
+{
+    Tbakiyesiparisler form(owner);
+    form.bagim = bagc;
+    form.bilgi = bilgi.get();
+    form.setWindowState(Qt::WindowMaximized);
+    form.KolonlariAyarla(BakiyeYeri::Konsol);
+    // The console opens its connection once and lets an error reach the default display.
+    try {
+        form.BakiyeAlalim();
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+        return;
+    }
+    form.exec();
+}

@@ -94,3 +94,7 @@ private:
 
 // "Sipariş Bakiyeleriniz": the back-order list of the session's customer, modal.
 void BakiyeleriGoster(QWidget *owner, platform::Connection *bagc, const TSonucBilgisi *sbilgi);
+// The salesperson console's view of a chosen customer: a copy of the session record whose
+// CARINO is that customer's, maximised and modal, on the console's connection.
+void KonsolBakiyeleriGoster(QWidget *owner, platform::Connection *bagc,
+                            std::unique_ptr<TSonucBilgisi> bilgi);
