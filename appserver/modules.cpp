@@ -43,9 +43,9 @@ void SeedDemo(Database &db, const DemoOptions &options)
 
 void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool)
 {
-    handlers.SetAuthenticator([&pool](const Credentials &credentials) {
-        return auth::Authenticate(pool.ForThisThread(), credentials);
-    });
+    // Who calls: checked per request, with this server's own memory of recent checks and
+    // failed attempts.
+    auth::InstallAuthentication(handlers, pool);
     RegisterBuiltinMethods(handlers);
     RegisterOrdersMethods(handlers, pool);
     RegisterAccountsMethods(handlers, pool);

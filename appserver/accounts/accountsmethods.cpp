@@ -54,7 +54,7 @@ void RequireDocument(Database &db, const MethodCall &call, Document kind, qint64
 void RegisterSignIn(MethodHandlers &h, DatabasePool &pool)
 {
     On(h, pool, "BuyukGetir", [](Database &db, const MethodCall &call, MethodResult &result) {
-        result.SetObject(SignInRecord(db, call.String("idsi")));
+        result.SetObject(SignInRecord(db, call.String("idsi"), call.Caller()));
     });
 }
 

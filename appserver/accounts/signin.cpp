@@ -32,7 +32,7 @@ int OfferedVersion(Database &db)
     return ok ? version : 7;
 }
 
-QJsonObject SignInRecord(Database &db, const QString &machineId)
+QJsonObject SignInRecord(Database &db, const QString &machineId, const Principal *caller)
 {
     TSonucBilgisi record;
     record.SetVersion(OfferedVersion(db));
@@ -43,7 +43,7 @@ QJsonObject SignInRecord(Database &db, const QString &machineId)
 
     QSqlQuery query = db.Exec(
         QStringLiteral(
-            "SELECT k.id, k.adi, k.sifre, k.aktif, k.musteritipi, k.mail,"
+            "SELECT k.id, k.adi, k.aktif, k.musteritipi, k.mail,"
             " COALESCE(c.id, 0), COALESCE(c.kod, ''), COALESCE(c.adi, ''),"
             " COALESCE(s.id, 0), COALESCE(s.adi, ''), COALESCE(s.mail, ''), COALESCE(s.telefon, '')"
             " FROM kullanici k"
@@ -57,19 +57,22 @@ QJsonObject SignInRecord(Database &db, const QString &machineId)
     }
     record.SetBILGISAYARID(id);
     record.SetVarmi(true);
+    const qint64 userId = query.value(0).toLongLong();
     record.SetSirano(query.value(0).toInt());
     record.SetADI(query.value(1).toString());
-    record.SetSIFRE(query.value(2).toString());
-    record.SetAKTIF(query.value(3).toInt());
-    record.SetMusteriTipi(query.value(4).toInt());
-    record.SetKullanicimail(query.value(5).toString());
-    record.SetCARINO(query.value(6).toInt());
-    record.Setcarikod(query.value(7).toString());
-    record.SetCariAdi(query.value(8).toString());
-    record.SetSaticiNo(query.value(9).toInt());
-    record.SetSaticiAdi(query.value(10).toString());
-    record.SetSaticiMail(query.value(11).toString());
-    record.SetSaticiTelefon(query.value(12).toString());
+    // Only what the caller proved, and only to that user on this machine.
+    if (caller && caller->userId == userId && caller->machineId == id)
+        record.SetSIFRE(caller->password);
+    record.SetAKTIF(query.value(2).toInt());
+    record.SetMusteriTipi(query.value(3).toInt());
+    record.SetKullanicimail(query.value(4).toString());
+    record.SetCARINO(query.value(5).toInt());
+    record.Setcarikod(query.value(6).toString());
+    record.SetCariAdi(query.value(7).toString());
+    record.SetSaticiNo(query.value(8).toInt());
+    record.SetSaticiAdi(query.value(9).toString());
+    record.SetSaticiMail(query.value(10).toString());
+    record.SetSaticiTelefon(query.value(11).toString());
     return platform::marshal::Writer().Write(record);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appserver/transport/principal.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -19,6 +21,11 @@ int OfferedVersion(Database &db);
 // that machine identifier (Varmi true), or, for a computer the server does not know, a record
 // with Varmi false, empty identity and the offered version. The attempt of an unknown computer
 // is remembered as an access request.
-QJsonObject SignInRecord(Database &db, const QString &machineId);
+//
+// The server keeps no passwords, and gives none away: the record's password (FSIFRE) is the
+// one the request proved (Principal::password) when its credentials prove that very user on
+// that machine, and empty otherwise. So the client's own comparison of the typed name and
+// password with the record still accepts a right password and refuses a wrong one.
+QJsonObject SignInRecord(Database &db, const QString &machineId, const Principal *caller);
 
 } // namespace appserver::accounts

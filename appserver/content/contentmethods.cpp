@@ -175,7 +175,7 @@ void RegisterRequests(MethodHandlers &handlers, DatabasePool &pool, const Conten
                                                        "istenemez."));
             scope.RequireCustomer(db, call.Int("sirano"));
             const std::unique_ptr<TMobilCariBilgisi> card = content::CustomerCard(
-                db, call.Int("sirano"), call.String("_idsi"), totals);
+                db, call.Int("sirano"), call.String("_idsi"), totals, call.Caller());
             result.SetRecord(card.get());
         });
 }

@@ -14,8 +14,8 @@ namespace {
 
 struct ComputerUser
 {
+    qint64 id = 0;
     QString name;
-    QString password;
     QString mail;
     int customerType = 0;
     qint64 customerId = 0; // 0: none
@@ -28,17 +28,17 @@ ComputerUser UserOf(Database &db, const QString &machineId)
     if (id.isEmpty() || id.size() > kMaxMachineIdLength)
         throw platform::Error(QStringLiteral("A machine identifier of 1 to %1 characters is needed")
                                   .arg(kMaxMachineIdLength));
-    QSqlQuery query = db.Exec(
-        QStringLiteral("SELECT k.adi, k.sifre, k.mail, k.musteritipi, COALESCE(k.cari_id, 0),"
-                       " COALESCE(k.satici_id, c.satici_id, 0)"
-                       " FROM kullanici k LEFT JOIN cari c ON c.id = k.cari_id"
-                       " WHERE k.bilgisayarid = ?"),
-        {id});
+    QSqlQuery query =
+        db.Exec(QStringLiteral("SELECT k.adi, k.id, k.mail, k.musteritipi, COALESCE(k.cari_id, 0),"
+                               " COALESCE(k.satici_id, c.satici_id, 0)"
+                               " FROM kullanici k LEFT JOIN cari c ON c.id = k.cari_id"
+                               " WHERE k.bilgisayarid = ?"),
+                {id});
     if (!query.next())
         throw platform::Error(QStringLiteral("This computer is not registered"));
     ComputerUser user;
     user.name = query.value(0).toString();
-    user.password = query.value(1).toString();
+    user.id = query.value(1).toLongLong();
     user.mail = query.value(2).toString();
     user.customerType = query.value(3).toInt();
     user.customerId = query.value(4).toLongLong();
@@ -61,7 +61,8 @@ void FillSalesperson(Database &db, qint64 salespersonId, TMobilCariBilgisi &card
 
 std::unique_ptr<TMobilCariBilgisi> CustomerCard(Database &db, int customerNo,
                                                 const QString &machineId,
-                                                const AccountTotalsSource &totals)
+                                                const AccountTotalsSource &totals,
+                                                const Principal *caller)
 {
     if (customerNo < 0)
         throw platform::Error(QStringLiteral("There is no customer account %1").arg(customerNo));
@@ -69,7 +70,9 @@ std::unique_ptr<TMobilCariBilgisi> CustomerCard(Database &db, int customerNo,
     auto card = std::make_unique<TMobilCariBilgisi>();
     card->SetBILGISAYARID(machineId.trimmed());
     card->SetKULLANICIADI(user.name);
-    card->SetSIFRE(user.password);
+    // Only what the caller proved, and only to that user on that computer.
+    if (caller && caller->userId == user.id && caller->machineId == machineId.trimmed())
+        card->SetSIFRE(caller->password);
     card->SetMAIL(user.mail);
 
     const qint64 customerId = customerNo == 0 ? user.customerId : customerNo;

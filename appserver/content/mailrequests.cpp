@@ -35,7 +35,6 @@ struct Sender
     QVariant customerId; // NULL when the computer is not known or has no customer
     QString recipient;
     QString userName;
-    QString password;
     QString mail;
     bool known = false;
 };
@@ -45,7 +44,7 @@ Sender SenderOf(Database &db, const QString &machineId)
     Sender sender;
     sender.customerId = QVariant(QMetaType(QMetaType::LongLong));
     QSqlQuery query =
-        db.Exec(QStringLiteral("SELECT k.cari_id, COALESCE(s.mail, ''), k.adi, k.sifre, k.mail"
+        db.Exec(QStringLiteral("SELECT k.cari_id, COALESCE(s.mail, ''), k.adi, k.mail"
                                " FROM kullanici k"
                                " LEFT JOIN cari c ON c.id = k.cari_id"
                                " LEFT JOIN satici s ON s.id = COALESCE(k.satici_id, c.satici_id)"
@@ -58,8 +57,7 @@ Sender SenderOf(Database &db, const QString &machineId)
         sender.customerId = query.value(0).toLongLong();
     sender.recipient = query.value(1).toString();
     sender.userName = query.value(2).toString();
-    sender.password = query.value(3).toString();
-    sender.mail = query.value(4).toString().trimmed();
+    sender.mail = query.value(3).toString().trimmed();
     return sender;
 }
 
@@ -170,9 +168,16 @@ bool QueuePasswordReminder(Database &db, const QString &machineId, bool &hasMail
     reminder.kind = MailKind::PasswordReminder;
     reminder.subject = QStringLiteral("Dorvena B2B giriş bilgileriniz");
     reminder.userName = sender.userName;
-    reminder.password = sender.password;
+    // The server keeps only a hash of the password: it can remind of the name, not the
+    // password, and says how to get a new one.
     reminder.body =
-        QStringLiteral("Kullanıcı Adı: %1\nŞifre: %2").arg(sender.userName, sender.password);
+        QStringLiteral("Kullanıcı Adı: %1\n"
+                       "Şifreniz güvenliğiniz için sunucuda okunabilir biçimde saklanmadığından "
+                       "gönderilemiyor. Yeni bir şifre için şifre değiştirme isteği gönderiniz "
+                       "ya da satış temsilcinize başvurunuz%2.")
+            .arg(sender.userName, sender.recipient.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" (%1)").arg(sender.recipient));
     // The reminder goes to the user, never to whoever asked for it.
     sender.recipient = sender.mail;
     reminder.mail = sender.mail;

@@ -9,7 +9,7 @@ class Database;
 namespace appserver::content {
 
 // What a mail is: a request (password change or registration), a dealer's free-text message,
-// or a reminder of the user's own sign-in data.
+// or a reminder of the user's own sign-in name.
 enum class MailKind { Request, FreeText, PasswordReminder };
 
 // What the wholesaler is to receive by mail. The server passes such mail on by keeping it in
@@ -51,7 +51,8 @@ inline constexpr int kMaxMailsPerDay = 50;
 // computer that has reached its mails for the day.
 qint64 StoreMailRequest(Database &db, const MailRequest &request);
 
-// Queues the user's name and password to the mail address registered for the computer's user.
+// Queues a reminder to the mail address registered for the computer's user: the user's name,
+// and how to get a new password (the server keeps only its hash, so it cannot send it).
 // `hasMail` tells whether the user has an address; the result whether anything was queued
 // (false for a computer the server does not know or a user without an address).
 bool QueuePasswordReminder(Database &db, const QString &machineId, bool &hasMail);

@@ -1,6 +1,7 @@
 #include "admin.h"
 
 #include "database.h"
+#include "passwordhash.h"
 
 #include "platform/core/error.h"
 
@@ -20,26 +21,27 @@ void RegisterComputer(Database &db, const QString &machineId, const QString &use
         throw platform::Error(QStringLiteral("A user needs a name and a password"));
     if (customerType < 0 || customerType > 4)
         throw platform::Error(QStringLiteral("The customer type is 0 to 4"));
+    // The login compares upper-case entries: store them so. Only the password's hash is kept;
+    // it is made before the write transaction, which it would otherwise hold up.
+    const QString name = user.trimmed().toUpper();
+    const QString hash = HashPassword(password.toUpper());
     Transaction tx(db);
     const QVariant satici =
         db.Scalar(QStringLiteral("SELECT satici_id FROM cari WHERE id = ?"), {customerId});
     if (!satici.isValid())
         throw platform::Error(QStringLiteral("There is no customer account %1").arg(customerId));
-    // The login compares upper-case entries: store them so.
-    const QString name = user.trimmed().toUpper();
-    const QString pass = password.toUpper();
     if (db.Scalar(QStringLiteral("SELECT id FROM kullanici WHERE bilgisayarid = ?"), {id})
             .isValid())
         db.Exec(
             QStringLiteral(
                 "UPDATE kullanici SET adi = ?, sifre = ?, aktif = 1, musteritipi = ?, cari_id = ?,"
                 " satici_id = ? WHERE bilgisayarid = ?"),
-            {name, pass, customerType, customerId, satici, id});
+            {name, hash, customerType, customerId, satici, id});
     else
         db.Exec(QStringLiteral("INSERT INTO kullanici (bilgisayarid, adi, sifre, aktif, "
                                "musteritipi, cari_id, satici_id)"
                                " VALUES (?, ?, ?, 1, ?, ?, ?)"),
-                {id, name, pass, customerType, customerId, satici});
+                {id, name, hash, customerType, customerId, satici});
     tx.Commit();
 }
 

@@ -11,6 +11,8 @@ class Database;
 
 // Binds a computer's machine identifier to a user (created or updated): name and password as
 // the login compares them (upper case), customer type 0 to 4, the customer account acted for.
+// Only the password's hash is stored. Updating a user is also how its password changes: the
+// running server notices the new hash at the user's next call (see auth::Authentication).
 void RegisterComputer(Database &db, const QString &machineId, const QString &user,
                       const QString &password, int customerType, int customerId);
 

@@ -1,6 +1,7 @@
 #include "demo.h"
 
 #include "database.h"
+#include "passwordhash.h"
 #include "textfold.h"
 
 #include "platform/core/error.h"
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <vector>
 
 namespace appserver {
 namespace {
@@ -185,6 +187,11 @@ void SeedCoreDemo(Database &db, const DemoOptions &options)
     if (options.items < 1 || options.items > 1000000)
         throw platform::Error(QStringLiteral("The demo takes 1 to 1,000,000 items"));
     QRandomGenerator rng(options.seed);
+    // Users keep only password hashes (made before the write transaction: each takes a while).
+    std::vector<QString> hashes;
+    for (const DemoUser &u : kUsers)
+        hashes.push_back(HashPassword(QString::fromLatin1(u.password)));
+    const QString inactiveHash = HashPassword(QStringLiteral("1234"));
     Transaction tx(db);
 
     QSqlQuery satici = Prepare(
@@ -234,15 +241,16 @@ void SeedCoreDemo(Database &db, const DemoOptions &options)
                            "cari_id, satici_id, mail) VALUES (?,?,?,?,?,?,?,?)"));
     // Each user's salesperson is that of its customer (1 + type): the type 1 user is that
     // salesperson, whose assigned customers include the one it signs in with.
-    for (const DemoUser &u : kUsers)
+    for (size_t i = 0; i < std::size(kUsers); ++i) {
+        const DemoUser &u = kUsers[i];
         Run(user,
-            {QString::fromLatin1(u.machineId), QString::fromLatin1(u.name),
-             QString::fromLatin1(u.password), 1, u.customerType, 1 + u.customerType,
-             SalespersonOf(1 + u.customerType),
+            {QString::fromLatin1(u.machineId), QString::fromLatin1(u.name), hashes[i], 1,
+             u.customerType, 1 + u.customerType, SalespersonOf(1 + u.customerType),
              QStringLiteral("%1@dorvena.example").arg(QString::fromLatin1(u.name).toLower())});
+    }
     // An account that may not sign in, for trying the refusal.
-    Run(user, {QStringLiteral("DEMO-PC-PASIF"), QStringLiteral("PASIF"), QStringLiteral("1234"), 0,
-               0, 6, SalespersonOf(6), QString()});
+    Run(user, {QStringLiteral("DEMO-PC-PASIF"), QStringLiteral("PASIF"), inactiveHash, 0, 0, 6,
+               SalespersonOf(6), QString()});
 
     QSqlQuery stok = Prepare(
         db, QStringLiteral("INSERT INTO stok (id, kod, adi, digeradi, oem1, oem2, oem3, oem4, "

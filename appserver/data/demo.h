@@ -19,7 +19,7 @@ struct DemoUser
 {
     const char *machineId;
     const char *name;
-    const char *password;
+    const char *password; // what a tester types; the database keeps only its hash
     int customerType;
 };
 const DemoUser *DemoUsers(int *count);

@@ -1,6 +1,11 @@
 #include "schema.h"
 
 #include "database.h"
+#include "passwordhash.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <utility>
 
 namespace appserver {
 namespace {
@@ -98,7 +103,37 @@ std::vector<SchemaStep> CoreSchema()
                             " anahtar TEXT PRIMARY KEY,"
                             " deger TEXT NOT NULL)"),
          }},
+        // Passwords are kept as hashes only: the plaintext of databases made before is
+        // hashed once, on the first start of this version.
+        {"core", 2, {}, [](Database &db) { HashStoredPasswords(db); }},
     };
+}
+
+int HashStoredPasswords(Database &db)
+{
+    std::vector<std::pair<qint64, QString>> plain;
+    {
+        QSqlQuery rows = db.Exec(QStringLiteral("SELECT id, sifre FROM kullanici ORDER BY id"));
+        while (rows.next()) {
+            const QString stored = rows.value(1).toString();
+            if (!IsPasswordHash(stored))
+                plain.emplace_back(rows.value(0).toLongLong(), stored);
+        }
+    }
+    if (plain.empty())
+        return 0;
+    // About 150 ms each: say why a start takes longer this once.
+    qInfo("dorvena-appserver: hashing the stored passwords of %d users", int(plain.size()));
+    QElapsedTimer timer;
+    timer.start();
+    for (auto &[id, password] : plain) {
+        db.Exec(QStringLiteral("UPDATE kullanici SET sifre = ? WHERE id = ?"),
+                {HashPassword(password), id});
+        password.fill(QLatin1Char(' ')); // do not keep it in memory longer than needed
+    }
+    qInfo("dorvena-appserver: %d passwords hashed in %lld ms; none is kept in plain text",
+          int(plain.size()), timer.elapsed());
+    return int(plain.size());
 }
 
 void MigrateSchema(Database &db, const std::vector<SchemaStep> &steps)
@@ -115,6 +150,8 @@ void MigrateSchema(Database &db, const std::vector<SchemaStep> &steps)
         Transaction tx(db);
         for (const QString &sql : step.statements)
             db.Exec(Adapt(sql, db.IsSqlite()));
+        if (step.run)
+            step.run(db);
         db.Exec(QStringLiteral("INSERT INTO schema_steps (module, version) VALUES (?, ?)"),
                 {module, step.version});
         tx.Commit();

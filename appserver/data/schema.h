@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace appserver {
@@ -9,12 +10,15 @@ class Database;
 
 // One step of a module's schema. Steps run once each, in order, recorded in schema_steps.
 // The DDL may use %ID% (auto-numbered key), %REAL%, %BLOB% and %TS% (timestamp), which are
-// replaced by the types of the database in use.
+// replaced by the types of the database in use. A step that changes rows in a way SQL cannot
+// (hashing the stored passwords) does it in `run`, after its statements, in the same
+// transaction.
 struct SchemaStep
 {
     const char *module;
     int version;
     QStringList statements;
+    std::function<void(Database &)> run = {};
 };
 
 // Creates the tables, or brings an older database up to date: runs the steps not yet run, in
@@ -22,6 +26,12 @@ struct SchemaStep
 void MigrateSchema(Database &db, const std::vector<SchemaStep> &steps);
 
 // The shared tables: salespeople, customer accounts, users, stock items, pictures, settings.
+// Step 2 replaces every plaintext password in kullanici.sifre by its hash (see
+// passwordhash.h); from then on the column holds hashes only.
 std::vector<SchemaStep> CoreSchema();
+
+// Replaces each value of kullanici.sifre that is not a password hash by its hash; returns how
+// many were replaced. The core schema's step 2; safe to run again.
+int HashStoredPasswords(Database &db);
 
 } // namespace appserver

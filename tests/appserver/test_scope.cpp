@@ -7,6 +7,7 @@
 #include "appserver/accounts/invoices.h"
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
+#include "appserver/data/passwordhash.h"
 #include "appserver/modules.h"
 #include "appserver/orders/ordersmethods.h"
 #include "appserver/transport/methodhandlers.h"
@@ -150,7 +151,7 @@ void TestScope::initTestCase()
                                " musteritipi, cari_id, satici_id, mail) VALUES"
                                " (?, ?, ?, ?, 1, ?, ?, ?, '')"),
                 {u.id, QStringLiteral("PC-%1").arg(u.id), QLatin1String(u.name),
-                 QStringLiteral("S%1").arg(u.id), u.type, u.customer,
+                 appserver::HashPassword(QStringLiteral("S%1").arg(u.id)), u.type, u.customer,
                  u.salesperson});
     db.Exec(QStringLiteral("INSERT INTO stok (id, kod, adi, listefiyat, kampfiyat, kampanyali,"
                            " yeni, kdv, durum, kalan, kodkey, aramakey) VALUES"

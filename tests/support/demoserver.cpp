@@ -3,6 +3,8 @@
 #include "appserver/data/database.h"
 #include "appserver/modules.h"
 
+#include "platform/core/error.h"
+
 namespace testsupport {
 
 DemoServer::DemoServer(int items)
@@ -24,6 +26,32 @@ DemoServer::~DemoServer()
 {
     m_server.reset(); // no worker may use the pool after this
     m_pool.reset();
+}
+
+platform::Connection DemoServer::connection() const
+{
+    return connectionFor(QStringLiteral("DEMO-PC-0000"));
+}
+
+platform::Connection DemoServer::connectionFor(const QString &machineId) const
+{
+    int count = 0;
+    const appserver::DemoUser *users = appserver::DemoUsers(&count);
+    for (int i = 0; i < count; ++i)
+        if (machineId == QLatin1String(users[i].machineId))
+            return connectionAs(machineId, QString::fromLatin1(users[i].name),
+                                QString::fromLatin1(users[i].password));
+    throw platform::Error(QStringLiteral("%1 is not a computer of the demo").arg(machineId));
+}
+
+platform::Connection DemoServer::connectionAs(const QString &machineId, const QString &user,
+                                              const QString &password) const
+{
+    platform::Connection c = m_server->connection();
+    c.SetParam(QStringLiteral("DSAuthenticationUser"), user);
+    c.SetParam(QStringLiteral("DSAuthenticationPassword"), password);
+    c.SetParam(QStringLiteral("MachineId"), machineId);
+    return c;
 }
 
 } // namespace testsupport

@@ -16,8 +16,15 @@ namespace testsupport {
 // ("BAYI", "SATICI", "YETKILI", "CARI3", "CARI4", password "1234"), stock items, baskets,
 // orders, statements, adverts. The web host pages are served on the same port.
 //
+// The server checks who calls (see docs/protocol.md, "Who is calling"): a connection carries
+// the credentials of the user it acts as (DSAuthenticationUser, DSAuthenticationPassword,
+// MachineId), as the client's sign-in window sets them.
+//
 //     testsupport::DemoServer server(300);              // 300 stock items
-//     platform::Connection c = server.connection();     // not yet opened
+//     platform::Connection c = server.connection();     // as the demo dealer, not yet opened
+//     platform::Connection s = server.connectionFor(QStringLiteral("DEMO-PC-0001")); // SATICI
+//     platform::Connection x = server.connectionAs(machine, user, password); // any credentials
+//     platform::Connection a = server.server().connection(); // none: methods open before sign-in
 //     appserver::Database &db = server.database();      // for checks, on the test's thread
 class DemoServer
 {
@@ -28,7 +35,14 @@ public:
     DemoServer &operator=(const DemoServer &) = delete;
 
     quint16 port() const { return m_server->port(); }
-    platform::Connection connection() const { return m_server->connection(); }
+    // The demo dealer's computer: DEMO-PC-0000, BAYI, 1234.
+    platform::Connection connection() const;
+    // The demo user bound to that machine identifier, with its password; raises
+    // platform::Error for a machine that is not one of the demo's users.
+    platform::Connection connectionFor(const QString &machineId) const;
+    // Whatever credentials a test needs (wrong ones too).
+    platform::Connection connectionAs(const QString &machineId, const QString &user,
+                                      const QString &password) const;
     QString url(const QString &path) const { return m_server->url(path); }
     TestServer &server() { return *m_server; }
     appserver::Database &database() { return *m_db; }

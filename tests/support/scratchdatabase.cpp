@@ -1,11 +1,14 @@
 #include "scratchdatabase.h"
 
+#include "appserver/data/passwordhash.h"
 #include "appserver/data/schema.h"
 #include "appserver/modules.h"
 #include "platform/core/error.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QtGlobal>
@@ -138,6 +141,17 @@ void ScratchDatabase::ContinueIdsAfterHighest(appserver::Database &db)
         db.Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'),"
                                " COALESCE((SELECT MAX(id) FROM %1), 0) + 1, false)")
                     .arg(table));
+}
+
+QString ScratchDatabase::PasswordHash(const QString &password)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> made;
+    const QMutexLocker hold(&mutex);
+    auto it = made.find(password);
+    if (it == made.end())
+        it = made.insert(password, appserver::HashPassword(password));
+    return *it;
 }
 
 } // namespace testsupport

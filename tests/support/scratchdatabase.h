@@ -41,6 +41,11 @@ public:
     // filled with chosen ids; SQLite does this by itself.
     static void ContinueIdsAfterHighest(appserver::Database &db);
 
+    // The stored form of a password (kullanici.sifre keeps only hashes), for fixtures that
+    // insert users themselves. Made once per password and test program: a hash takes about
+    // 150 ms, and sharing one salt between test rows costs nothing.
+    static QString PasswordHash(const QString &password);
+
 private:
     QTemporaryDir m_dir;
     appserver::DatabaseOptions m_admin; // PostgreSQL: where databases are made and dropped

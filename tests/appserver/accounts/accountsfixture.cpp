@@ -4,6 +4,7 @@
 #include "appserver/accounts/cardpayment.h"
 #include "appserver/accounts/collections.h"
 #include "appserver/accounts/invoices.h"
+#include "appserver/auth/authentication.h"
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
 #include "appserver/transport/methodhandlers.h"
@@ -19,6 +20,16 @@ using namespace appserver;
 using namespace appserver::accounts;
 
 namespace {
+
+// The computers whose users may sign in: machine identifier, user, password.
+const char *const kUsers[][3] = {{"PC-BAYI", "BAYI", "SIFRE1"},
+                                 {"PC-SATICI", "SATICI", "SIFRE2"},
+                                 {"PC-YETKILI", "YETKILI", "SIFRE3"}};
+
+QString HashOf(const char *password)
+{
+    return testsupport::ScratchDatabase::PasswordHash(QLatin1String(password));
+}
 
 QString Day(const QDate &today, int back)
 {
@@ -52,6 +63,7 @@ AccountsFixture::AccountsFixture()
     Fill();
     m_pool = std::make_unique<DatabasePool>(m_scratch.Options());
     m_handlers = std::make_unique<MethodHandlers>();
+    auth::InstallAuthentication(*m_handlers, *m_pool);
     RegisterAccountsMethods(*m_handlers, *m_pool);
     m_server = std::make_unique<testsupport::TestServer>(*m_handlers);
 }
@@ -80,12 +92,13 @@ void AccountsFixture::Fill()
                            " (4, '120.01.004', 'DEMİRTAŞ TİCARET', 2, 0, 45, 'FATMA ŞAHİN', "
                            "'KONAK', 'İZMİR', '0232 4')"));
     db.Exec(QStringLiteral(
-        "INSERT INTO kullanici (id, bilgisayarid, adi, sifre, aktif, musteritipi, cari_id, "
-        "satici_id, mail)"
-        " VALUES (10, 'PC-BAYI', 'BAYI', 'SIFRE1', 1, 0, 1, 1, 'bayi@oz.example'),"
-        " (11, 'PC-SATICI', 'SATICI', 'SIFRE2', 1, 1, 1, 1, 'satici@dorvena.example'),"
-        " (12, 'PC-YETKILI', 'YETKILI', 'SIFRE3', 1, 2, 2, 2, 'yetkili@dorvena.example'),"
-        " (13, 'PC-PASIF', 'PASIF', 'SIFRE4', 0, 0, 3, 2, '')"));
+                "INSERT INTO kullanici (id, bilgisayarid, adi, sifre, aktif, musteritipi, cari_id, "
+                "satici_id, mail)"
+                " VALUES (10, 'PC-BAYI', 'BAYI', ?, 1, 0, 1, 1, 'bayi@oz.example'),"
+                " (11, 'PC-SATICI', 'SATICI', ?, 1, 1, 1, 1, 'satici@dorvena.example'),"
+                " (12, 'PC-YETKILI', 'YETKILI', ?, 1, 2, 2, 2, 'yetkili@dorvena.example'),"
+                " (13, 'PC-PASIF', 'PASIF', ?, 0, 0, 3, 2, '')"),
+            {HashOf("SIFRE1"), HashOf("SIFRE2"), HashOf("SIFRE3"), HashOf("SIFRE4")});
     db.Exec(QStringLiteral("INSERT INTO stok (id, kod, adi, barkodno, kdv, listefiyat, kampfiyat, "
                            "yeni, kampanyali) VALUES"
                            " (1, 'DUR-1', 'FREN BALATASI', '8691', 20, 100, 0, 1, 0),"
@@ -203,13 +216,31 @@ void AccountsFixture::Fill()
 
 platform::Connection AccountsFixture::Connection() const
 {
+    return ConnectionAs(QStringLiteral("PC-BAYI"));
+}
+
+platform::Connection AccountsFixture::ConnectionAs(const QString &machineId) const
+{
+    for (const auto &user : kUsers)
+        if (machineId == QLatin1String(user[0]))
+            return ConnectionWith(machineId, QLatin1String(user[1]), QLatin1String(user[2]));
     return m_server->connection();
+}
+
+platform::Connection AccountsFixture::ConnectionWith(const QString &machineId, const QString &user,
+                                                     const QString &password) const
+{
+    platform::Connection connection = m_server->connection();
+    connection.SetParam(QStringLiteral("DSAuthenticationUser"), user);
+    connection.SetParam(QStringLiteral("DSAuthenticationPassword"), password);
+    connection.SetParam(QStringLiteral("MachineId"), machineId);
+    return connection;
 }
 
 std::unique_ptr<TSonucBilgisi> AccountsFixture::Session(const QString &machineId,
                                                         int customer) const
 {
-    platform::Connection connection = Connection();
+    platform::Connection connection = ConnectionAs(machineId);
     connection.Open();
     TServerMethods1Client proxy(&connection);
     auto session = std::make_unique<TSonucBilgisi>();

@@ -22,12 +22,13 @@ class TestServer;
 }
 
 // A small scratch database (SQLite, or PostgreSQL with B2B_TEST_PGSQL: see ScratchDatabase)
-// with the account methods served over HTTP on it.
+// with the account methods served over HTTP on it, behind the server's authentication.
 //
 // Customers: 1 "ÖZ KARDEŞLER OTO" (İZMİR, salesperson 1), 2 "YILMAZLAR YEDEK PARÇA"
 // (salesperson 1), 3 "ÇELİK OTOMOTİV" (salesperson 2), 4 "DEMİRTAŞ TİCARET" (salesperson 2,
-// nothing booked). Computers: PC-BAYI (type 0, customer 1), PC-SATICI (type 1, salesperson 1),
-// PC-YETKILI (type 2), PC-PASIF (inactive). Days are counted back from today (T):
+// nothing booked). Computers (user, password): PC-BAYI (BAYI, SIFRE1, type 0, customer 1),
+// PC-SATICI (SATICI, SIFRE2, type 1, salesperson 1), PC-YETKILI (YETKILI, SIFRE3, type 2),
+// PC-PASIF (PASIF, SIFRE4, inactive). Days are counted back from today (T):
 //  customer 1: invoice SF1 T-90 (318,59, due T-60), collection TH1 T-40 (100 cash + 50 cheque),
 //              card payment T-20 (168,59; balance back to 0), invoice SF2 T-10 (1.200,00, due
 //              T+20), return IF1 T-3 (60,00): balance 1.140,00, nothing overdue;
@@ -43,10 +44,18 @@ public:
     ~AccountsFixture();
 
     appserver::Database &Db() { return m_scratch.Db(); }
-    // A new connection to the server, not opened yet (a copy of a connection is closed).
+    // A new connection to the server, not opened yet (a copy of a connection is closed), with
+    // the credentials of PC-BAYI's user.
     platform::Connection Connection() const;
-    // The session record the server gives at sign-in for this computer, acting for `customer`
-    // (the signed-in user's own when 0).
+    // The same acting as the user of that computer; without credentials for a computer whose
+    // user may not sign in (PC-PASIF) or that the server does not know.
+    platform::Connection ConnectionAs(const QString &machineId) const;
+    // The same with whatever credentials a test needs.
+    platform::Connection ConnectionWith(const QString &machineId, const QString &user,
+                                        const QString &password) const;
+    // The session record the server gives at sign-in for this computer (asked on a connection
+    // acting as its user, as the client does), acting for `customer` (the signed-in user's own
+    // when 0).
     std::unique_ptr<TSonucBilgisi> Session(const QString &machineId, int customer = 0) const;
     qint64 Count(const QString &table);
 

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <functional>
+#include <map>
 
 using Call = std::function<void(TServerMethods1Client &, std::unique_ptr<TSonucBilgisi>)>;
 Q_DECLARE_METATYPE(Call)
@@ -84,7 +85,37 @@ private:
     {
         return m_fixture->Session(QLatin1String(machine), customer);
     }
+    // A proxy on a connection acting as the user of that computer (PC-PASIF's sends its
+    // inactive user's credentials, which prove nobody).
+    TServerMethods1Client &ProxyAs(const QString &machine);
+    // The computer of user 10 to 13.
+    static QString MachineOf(int user)
+    {
+        static const char *const machines[] = {"PC-BAYI", "PC-SATICI", "PC-YETKILI", "PC-PASIF"};
+        return user >= 10 && user <= 13 ? QLatin1String(machines[user - 10]) : QString();
+    }
+    struct Client
+    {
+        std::unique_ptr<platform::Connection> connection;
+        std::unique_ptr<TServerMethods1Client> proxy;
+    };
+    std::map<QString, Client> m_clients;
 };
+
+TServerMethods1Client &TestAccountsConsole::ProxyAs(const QString &machine)
+{
+    Client &client = m_clients[machine];
+    if (!client.proxy) {
+        client.connection = std::make_unique<platform::Connection>(
+            machine == QLatin1String("PC-PASIF")
+                ? m_fixture->ConnectionWith(machine, QStringLiteral("PASIF"),
+                                            QStringLiteral("SIFRE4"))
+                : m_fixture->ConnectionAs(machine));
+        client.connection->Open();
+        client.proxy = std::make_unique<TServerMethods1Client>(client.connection.get());
+    }
+    return *client.proxy;
+}
 
 void TestAccountsConsole::initTestCase()
 {
@@ -96,6 +127,7 @@ void TestAccountsConsole::initTestCase()
 
 void TestAccountsConsole::cleanupTestCase()
 {
+    m_clients.clear();
     m_proxy.reset();
     m_connection.reset();
     m_fixture.reset();
@@ -177,8 +209,11 @@ void TestAccountsConsole::shouldCountTabBalloons_data()
     // table here), open back-order quantity.
     QTest::newRow("dealer") << "PC-BAYI" << 0 << "2 1 1 0 6.50";
     QTest::newRow("salesperson acting for own customer") << "PC-SATICI" << 2 << "0 1 1 0 9.00";
-    QTest::newRow("salesperson naming another's customer") << "PC-SATICI" << 3 << "0 1 1 0 0.00";
-    QTest::newRow("dealer naming another customer") << "PC-BAYI" << 3 << "0 1 1 0 0.00";
+    // Refused: a customer the user may not act for.
+    QTest::newRow("salesperson naming another's customer")
+        << "PC-SATICI" << 3 << "SATICI kullanıcısı 3 numaralı cari hesap adına işlem yapamaz";
+    QTest::newRow("dealer naming another customer")
+        << "PC-BAYI" << 3 << "BAYI kullanıcısı 3 numaralı cari hesap adına işlem yapamaz";
     QTest::newRow("manager acting for any customer") << "PC-YETKILI" << 3 << "1 1 1 0 4.00";
 }
 
@@ -187,7 +222,17 @@ void TestAccountsConsole::shouldCountTabBalloons()
     QFETCH(QString, machine);
     QFETCH(int, customer);
     QFETCH(QString, row);
-    const platform::DataSet *balloons = Proxy().BalonGetir(m_fixture->Session(machine, customer));
+    if (row.contains(QStringLiteral("işlem yapamaz"))) {
+        try {
+            ProxyAs(machine).BalonGetir(m_fixture->Session(machine, customer));
+            QFAIL("answered");
+        } catch (const platform::Error &e) {
+            QVERIFY2(e.Message().contains(row), qPrintable(e.Message()));
+        }
+        return;
+    }
+    const platform::DataSet *balloons =
+        ProxyAs(machine).BalonGetir(m_fixture->Session(machine, customer));
     QCOMPARE(ColumnTypes(*balloons),
              QStringLiteral(
                  "SEPET:Integer,YENI:Integer,KAMPANYALI:Integer,DUYURU:Integer,BAKIYE:Float"));
@@ -249,8 +294,8 @@ void TestAccountsConsole::shouldCountCustomersByBasketAndOrderState()
     QFETCH(QString, machine);
     QFETCH(int, baskets);
     QFETCH(QString, states);
-    QCOMPARE(Proxy().SepetSayisi(m_fixture->Session(machine)), baskets);
-    const TTusSonuclari *counters = Proxy().TusSonuclariVer(m_fixture->Session(machine));
+    QCOMPARE(ProxyAs(machine).SepetSayisi(m_fixture->Session(machine)), baskets);
+    const TTusSonuclari *counters = ProxyAs(machine).TusSonuclariVer(m_fixture->Session(machine));
     QVERIFY(counters);
     QCOMPARE(Counters(*counters), states);
 }
@@ -301,13 +346,15 @@ void TestAccountsConsole::shouldSearchCustomersTheUserMaySee()
     QFETCH(QString, machine);
     QFETCH(QString, text);
     QFETCH(QString, codes);
-    const platform::DataSet *customers = Proxy().CariAra(m_fixture->Session(machine), text);
+    const platform::DataSet *customers =
+        ProxyAs(machine).CariAra(m_fixture->Session(machine), text);
     QCOMPARE(ColumnText(*customers, QStringLiteral("CARIKOD")), codes);
 }
 
 void TestAccountsConsole::shouldGiveCustomerColumnsThePickerReads()
 {
-    const platform::DataSet *customers = Proxy().CariAra(Session("PC-YETKILI"), QString());
+    const platform::DataSet *customers =
+        ProxyAs(QStringLiteral("PC-YETKILI")).CariAra(Session("PC-YETKILI"), QString());
     QCOMPARE(
         ColumnTypes(*customers),
         QStringLiteral(
@@ -362,7 +409,8 @@ void TestAccountsConsole::shouldListCustomersOfEachBoardButton()
     QFETCH(QString, machine);
     QFETCH(int, code);
     QFETCH(QString, customers);
-    const platform::DataSet *list = Proxy().CariSepetVer(m_fixture->Session(machine), code);
+    const platform::DataSet *list =
+        ProxyAs(machine).CariSepetVer(m_fixture->Session(machine), code);
     QCOMPARE(ColumnText(*list, QStringLiteral("CARINO")), customers);
     QCOMPARE(list->FieldCount(), 38);
 }
@@ -392,8 +440,10 @@ void TestAccountsConsole::shouldSendReportDocumentsWhole()
     QFETCH(int, from);
     QFETCH(int, until);
     qint64 size = -1;
-    platform::MemoryStream *stream = Proxy().RaporGetir(report, report, user, customer, salesperson,
-                                                        DayNumber(from), DayNumber(until), size);
+    // Asked by the user the report is for.
+    platform::MemoryStream *stream = ProxyAs(MachineOf(user))
+                                         .RaporGetir(report, report, user, customer, salesperson,
+                                                     DayNumber(from), DayNumber(until), size);
     QVERIFY(stream);
     stream->Seek(0);
     const QByteArray pdf = platform::ReadAllInPieces(*stream);
@@ -412,12 +462,16 @@ void TestAccountsConsole::shouldRefuseReportsBeyondTheUser_data()
     QTest::addColumn<QString>("error");
     const double today = DayNumber(0);
     QTest::newRow("unknown report") << 9 << 12 << 1 << today << "Bilinmeyen rapor: 9";
-    QTest::newRow("unknown user") << 6 << 999 << 1 << today << "Kullanıcı bulunamadı: 999";
-    QTest::newRow("inactive user") << 6 << 13 << 3 << today << "Kullanıcı bulunamadı: 13";
+    // Only for the caller itself, and within its scope; an inactive user cannot sign in.
+    QTest::newRow("unknown user") << 6 << 999 << 1 << today
+                                  << "Başka bir kullanıcı (999) adına işlem yapılamaz; oturum "
+                                     "YETKILI kullanıcısınındır.";
+    QTest::newRow("inactive user")
+        << 6 << 13 << 3 << today << "The user name, password or computer of this call is not known";
     QTest::newRow("another salesperson's customer")
-        << 6 << 11 << 3 << today << "Cari bulunamadı: 3";
+        << 6 << 11 << 3 << today << "SATICI kullanıcısı 3 numaralı cari hesap adına işlem yapamaz.";
     QTest::newRow("dealer asking for another customer")
-        << 7 << 10 << 2 << today << "Cari bulunamadı: 2";
+        << 7 << 10 << 2 << today << "BAYI kullanıcısı 2 numaralı cari hesap adına işlem yapamaz.";
     QTest::newRow("unknown customer") << 6 << 12 << 999 << today << "Cari bulunamadı: 999";
     QTest::newRow("sales table without customer")
         << 7 << 12 << 0 << today << "Rapor için cari seçilmedi.";
@@ -433,7 +487,10 @@ void TestAccountsConsole::shouldRefuseReportsBeyondTheUser()
     QFETCH(QString, error);
     qint64 size = -1;
     try {
-        Proxy().RaporGetir(report, report, user, customer, QStringLiteral("."), day, day, size);
+        // Asked by the user the report names (unknown users by PC-YETKILI's).
+        const QString machine = MachineOf(user);
+        ProxyAs(machine.isEmpty() ? QStringLiteral("PC-YETKILI") : machine)
+            .RaporGetir(report, report, user, customer, QStringLiteral("."), day, day, size);
         QFAIL("a document was sent");
     } catch (const platform::Error &e) {
         QCOMPARE(e.Message(), error);
@@ -443,7 +500,8 @@ void TestAccountsConsole::shouldRefuseReportsBeyondTheUser()
 void TestAccountsConsole::shouldListReceivedOrdersOfRange()
 {
     const platform::DataSet *orders =
-        Proxy().RaporAlinanSiparisler(Session("PC-YETKILI"), DayNumber(7), DayNumber(0));
+        ProxyAs(QStringLiteral("PC-YETKILI"))
+            .RaporAlinanSiparisler(Session("PC-YETKILI"), DayNumber(7), DayNumber(0));
     QCOMPARE(ColumnTypes(*orders),
              QStringLiteral(
                  "SATICIADI:String,IDNO:Float,CARINO:Integer,TARIH:Date,KUR:String,KURTL:Float,"
@@ -463,14 +521,16 @@ void TestAccountsConsole::shouldListReceivedOrdersOfRange()
              QStringLiteral("BAYI|BAYI|BAYI|BAYI|BAYI"));
 
     const platform::DataSet *own =
-        Proxy().RaporAlinanSiparisler(Session("PC-SATICI"), DayNumber(0), DayNumber(7));
+        ProxyAs(QStringLiteral("PC-SATICI"))
+            .RaporAlinanSiparisler(Session("PC-SATICI"), DayNumber(0), DayNumber(7));
     QCOMPARE(ColumnText(*own, QStringLiteral("CARINO")), QStringLiteral("1|2|2|1"));
 }
 
 void TestAccountsConsole::shouldListBestSellingItemsWithReturnsSubtracted()
 {
     const platform::DataSet *items =
-        Proxy().RaporEnCokSatilanStoklar(Session("PC-YETKILI"), DayNumber(120), DayNumber(0));
+        ProxyAs(QStringLiteral("PC-YETKILI"))
+            .RaporEnCokSatilanStoklar(Session("PC-YETKILI"), DayNumber(120), DayNumber(0));
     QCOMPARE(ColumnTypes(*items),
              QStringLiteral("BARKOD:String,KOD:String,ADI:String,DEPARTMAN:String,MIKTAR:Float,"
                             "NETTUTAR:Float,TLVERGI:Float,TUTAR:Float"));

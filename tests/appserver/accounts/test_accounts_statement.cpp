@@ -67,7 +67,9 @@ private:
 void TestAccountsStatement::initTestCase()
 {
     m_fixture = std::make_unique<AccountsFixture>();
-    m_connection = std::make_unique<platform::Connection>(m_fixture->Connection());
+    // The statements of several customers: as the type 2 user, who may see every customer.
+    m_connection = std::make_unique<platform::Connection>(
+        m_fixture->ConnectionAs(QStringLiteral("PC-YETKILI")));
     m_connection->Open();
     m_proxy = std::make_unique<TServerMethods1Client>(m_connection.get());
 }

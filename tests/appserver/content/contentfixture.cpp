@@ -1,11 +1,27 @@
 #include "contentfixture.h"
 
+#include "appserver/auth/authentication.h"
 #include "appserver/data/database.h"
 #include "platform/connection.h"
 #include "support/testserver.h"
 
 #include <QBuffer>
 #include <QImage>
+
+namespace {
+
+// The computers of the fixture: machine identifier, user, password.
+const char *const kUsers[][3] = {{"PC-BAYI", "BAYI", "GIZLI1"},
+                                 {"PC-SATICI", "SATICI", "GIZLI2"},
+                                 {"PC-YETKILI", "YETKILI", "GIZLI3"},
+                                 {"PC-NOMAIL", "NOMAIL", "GIZLI4"}};
+
+QString HashOf(const char *password)
+{
+    return testsupport::ScratchDatabase::PasswordHash(QLatin1String(password));
+}
+
+} // namespace
 
 ContentFixture::ContentFixture(appserver::WebHostOptions web, appserver::ContentOptions content)
 {
@@ -26,13 +42,13 @@ ContentFixture::ContentFixture(appserver::WebHostOptions web, appserver::Content
         " 'VELİ YILMAZ', 'BAYİ', '', ''),"
         " (3, '120.01.003', 'ÇELİK TİCARET', 1, '', '', '', '', '', '', '', '', '', '', '', '', '',"
         " '', '', '')"));
-    d.Exec(
-        QStringLiteral("INSERT INTO kullanici (bilgisayarid, adi, sifre, aktif, musteritipi, "
-                       "cari_id, satici_id, mail)"
-                       " VALUES ('PC-BAYI', 'BAYI', 'GIZLI1', 1, 0, 1, NULL, 'bayi@example.com'),"
-                       " ('PC-SATICI', 'SATICI', 'GIZLI2', 1, 1, 1, 1, 'satici@example.com'),"
-                       " ('PC-YETKILI', 'YETKILI', 'GIZLI3', 1, 2, NULL, 2, 'yetkili@example.com'),"
-                       " ('PC-NOMAIL', 'NOMAIL', 'GIZLI4', 1, 0, 2, NULL, '')"));
+    d.Exec(QStringLiteral("INSERT INTO kullanici (bilgisayarid, adi, sifre, aktif, musteritipi, "
+                          "cari_id, satici_id, mail)"
+                          " VALUES ('PC-BAYI', 'BAYI', ?, 1, 0, 1, NULL, 'bayi@example.com'),"
+                          " ('PC-SATICI', 'SATICI', ?, 1, 1, 1, 1, 'satici@example.com'),"
+                          " ('PC-YETKILI', 'YETKILI', ?, 1, 2, NULL, 2, 'yetkili@example.com'),"
+                          " ('PC-NOMAIL', 'NOMAIL', ?, 1, 0, 2, NULL, '')"),
+           {HashOf("GIZLI1"), HashOf("GIZLI2"), HashOf("GIZLI3"), HashOf("GIZLI4")});
     d.Exec(QStringLiteral(
         "INSERT INTO stok (id, kod, adi) VALUES (1, 'DUR-100001', 'FREN BALATASI ÖN'),"
         " (2, 'DUR-100002', 'YAĞ FİLTRESİ')"));
@@ -41,6 +57,7 @@ ContentFixture::ContentFixture(appserver::WebHostOptions web, appserver::Content
     testsupport::ScratchDatabase::ContinueIdsAfterHighest(d);
     tx.Commit();
 
+    appserver::auth::InstallAuthentication(m_handlers, *m_pool);
     appserver::RegisterContentMethods(m_handlers, *m_pool, std::move(content));
     m_server =
         std::make_unique<testsupport::TestServer>(m_handlers, testsupport::TestServer::Options(),
@@ -61,7 +78,19 @@ appserver::Database &ContentFixture::db()
 
 std::unique_ptr<platform::Connection> ContentFixture::connect() const
 {
+    return connectAs(QStringLiteral("PC-BAYI"));
+}
+
+std::unique_ptr<platform::Connection> ContentFixture::connectAs(const QString &machineId) const
+{
     auto connection = std::make_unique<platform::Connection>(m_server->connection());
+    for (const auto &user : kUsers)
+        if (machineId == QLatin1String(user[0])) {
+            connection->SetParam(QStringLiteral("DSAuthenticationUser"), QLatin1String(user[1]));
+            connection->SetParam(QStringLiteral("DSAuthenticationPassword"),
+                                 QLatin1String(user[2]));
+            connection->SetParam(QStringLiteral("MachineId"), machineId);
+        }
     connection->Open();
     return connection;
 }

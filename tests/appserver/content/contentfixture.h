@@ -15,14 +15,16 @@ namespace testsupport {
 class TestServer;
 }
 
-// A server with the content methods and the web host on a scratch database (SQLite, or
-// PostgreSQL with B2B_TEST_PGSQL: see ScratchDatabase) with a few known rows:
+// A server with the content methods, the server's authentication and the web host on a
+// scratch database (SQLite, or PostgreSQL with B2B_TEST_PGSQL: see ScratchDatabase) with a few
+// known rows:
 //   salespeople 1 "AHMET SATICI" (ahmet@dorvena.example, 0212 000 0001) and 2 "BURCU SATICI";
 //   customers 1 "ÖZ KARDEŞLER OTO" (salesperson 1), 2 "YILMAZ OTOMOTİV" (salesperson 2),
 //   3 "ÇELİK TİCARET" (salesperson 1, nothing else filled in);
-//   computers PC-BAYI (type 0, customer 1, mail bayi@example.com), PC-SATICI (type 1,
-//   salesperson 1, customer 1), PC-YETKILI (type 2, no customer, salesperson 2),
-//   PC-NOMAIL (type 0, customer 2, no mail);
+//   computers PC-BAYI (user BAYI, password GIZLI1, type 0, customer 1, mail bayi@example.com),
+//   PC-SATICI (SATICI, GIZLI2, type 1, salesperson 1, customer 1), PC-YETKILI (YETKILI, GIZLI3,
+//   type 2, no customer, salesperson 2), PC-NOMAIL (NOMAIL, GIZLI4, type 0, customer 2, no
+//   mail);
 //   stock item 1 with a picture, stock item 2 without.
 // The content itself is empty until a test adds some (or seeds the demo).
 class ContentFixture
@@ -35,8 +37,11 @@ public:
     appserver::Database &db(); // this thread's connection
     appserver::DatabasePool &pool() { return *m_pool; }
     testsupport::TestServer &server() { return *m_server; }
-    // A connection to the server, opened.
+    // A connection to the server, opened, acting as the user of PC-BAYI.
     std::unique_ptr<platform::Connection> connect() const;
+    // The same acting as the user of one of the computers above; no credentials for another
+    // machine identifier (a computer the server does not know).
+    std::unique_ptr<platform::Connection> connectAs(const QString &machineId) const;
     QString dir() const { return m_scratch.Folder(); }
 
     // The picture of stock item 1.

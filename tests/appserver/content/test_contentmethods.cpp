@@ -466,12 +466,18 @@ void TestContentMethods::customerCardShowsWhatTheComputerMaySee()
     QFETCH(int, customer);
     QFETCH(QString, machine);
     QFETCH(QString, card);
+    // Asked by the user of the computer named (the card echoes the password that user proved);
+    // a computer without a user of the fixture is asked about by PC-BAYI's.
+    const QStringList users = {QStringLiteral("PC-BAYI"), QStringLiteral("PC-SATICI"),
+                               QStringLiteral("PC-YETKILI"), QStringLiteral("PC-NOMAIL")};
+    const std::unique_ptr<platform::Connection> connection = m_fixture->connectAs(
+        users.contains(machine.trimmed()) ? machine.trimmed() : QStringLiteral("PC-BAYI"));
+    TServerMethods1Client proxy(connection.get());
     if (card.isEmpty()) {
-        QVERIFY_THROWS_EXCEPTION(platform::Error,
-                                 m_proxy->MobilCariBilgisiGetir(customer, machine));
+        QVERIFY_THROWS_EXCEPTION(platform::Error, proxy.MobilCariBilgisiGetir(customer, machine));
         return;
     }
-    const TMobilCariBilgisi *c = m_proxy->MobilCariBilgisiGetir(customer, machine);
+    const TMobilCariBilgisi *c = proxy.MobilCariBilgisiGetir(customer, machine);
     QVERIFY(c);
     const QStringList fields = {QString::number(c->CARINO()),
                                 c->CARIKOD(),
@@ -544,12 +550,20 @@ void TestContentMethods::passwordReminderGoesToTheUsersOwnAddress()
     QCOMPARE(mailvarmi, hasMail);
     QCOMPARE(outboxRows(), queued ? 1 : 0);
     if (queued) {
-        QSqlQuery row =
-            m_fixture->db().Exec(QStringLiteral("SELECT tur, alici, konu FROM giden_posta"));
+        QSqlQuery row = m_fixture->db().Exec(
+            QStringLiteral("SELECT tur, alici, konu, kullaniciadi, sifre FROM giden_posta"));
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toString(), QStringLiteral("hatirlatma"));
         QCOMPARE(row.value(1).toString(), QStringLiteral("bayi@example.com"));
-        QVERIFY(row.value(2).toString().contains(QStringLiteral("GIZLI1")));
+        // The server keeps only the password's hash: the reminder names the user and says how
+        // to get a new password, and carries neither the password nor its hash.
+        const QString text = row.value(2).toString();
+        QVERIFY2(text.contains(QStringLiteral("Kullanıcı Adı: BAYI")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("ahmet@dorvena.example")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("GIZLI1")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("$argon2")), qPrintable(text));
+        QCOMPARE(row.value(3).toString(), QStringLiteral("BAYI"));
+        QCOMPARE(row.value(4).toString(), QString());
     }
 }
 

@@ -1,7 +1,9 @@
 #include "ordersfixture.h"
 
+#include "appserver/auth/authentication.h"
 #include "appserver/data/textfold.h"
 #include "appserver/orders/ordersmethods.h"
+#include "platform/core/error.h"
 
 #include <QtTest>
 
@@ -25,6 +27,7 @@ OrdersFixture::OrdersFixture()
 {
     m_pool = std::make_unique<appserver::DatabasePool>(m_scratch.Options());
     Fill();
+    appserver::auth::InstallAuthentication(m_handlers, *m_pool);
     appserver::RegisterOrdersMethods(m_handlers, *m_pool);
     m_server = std::make_unique<testsupport::TestServer>(m_handlers);
 }
@@ -45,13 +48,18 @@ void OrdersFixture::Fill()
                            " VALUES (1, 'C001', 'Yıldız Oto', 1, 10, 5, 0, 0),"
                            " (2, 'C002', 'Kuzey Yedek Parça', 1, 0, 0, 0, 0),"
                            " (3, 'C003', 'Güney Otomotiv', 1, 20, 10, 5, 2)"));
+    // The server keeps only password hashes.
+    const auto hash = [](int user) {
+        return testsupport::ScratchDatabase::PasswordHash(UserOf(user).password);
+    };
     db.Exec(QStringLiteral("INSERT INTO kullanici (id, bilgisayarid, adi, sifre, aktif, "
                            "musteritipi, cari_id, satici_id)"
-                           " VALUES (1, 'PC-1', 'YILDIZ', 'S1', 1, 3, 1, 1),"
-                           " (2, 'PC-2', 'KUZEY', 'S2', 1, 4, 2, 1),"
-                           " (3, 'PC-3', 'SATICI', 'S3', 1, 1, NULL, 1),"
-                           " (4, 'PC-4', 'YETKILI', 'S4', 1, 2, NULL, 1),"
-                           " (5, 'PC-5', 'ESKI', 'S5', 0, 3, 1, 1)"));
+                           " VALUES (1, 'PC-1', 'YILDIZ', ?, 1, 3, 1, 1),"
+                           " (2, 'PC-2', 'KUZEY', ?, 1, 4, 2, 1),"
+                           " (3, 'PC-3', 'SATICI', ?, 1, 1, NULL, 1),"
+                           " (4, 'PC-4', 'YETKILI', ?, 1, 2, NULL, 1),"
+                           " (5, 'PC-5', 'ESKI', ?, 0, 3, 1, 1)"),
+            {hash(1), hash(2), hash(3), hash(4), hash(5)});
     AddItem(db, 1, QStringLiteral("FR-1001"), QStringLiteral("Fren Balatası Ön"),
             QStringLiteral("04E 115 561 H"), 100, 0, 0, 0, 20);
     AddItem(db, 2, QStringLiteral("YG-2002"), QStringLiteral("Yağ Filtresi"), QString(), 45.5, 0, 0,
@@ -88,13 +96,48 @@ std::unique_ptr<TSonucBilgisi> OrdersFixture::Session(int carino, int sirano, in
     return s;
 }
 
-std::unique_ptr<OrdersFixture::Client> OrdersFixture::Connect() const
+OrdersFixture::User OrdersFixture::UserOf(int user)
+{
+    static const char *const names[] = {"YILDIZ", "KUZEY", "SATICI", "YETKILI", "ESKI"};
+    if (user < 1 || user > 5)
+        throw platform::Error(
+            QStringLiteral("The orders fixture has users 1 to 5, not %1").arg(user));
+    return {QStringLiteral("PC-%1").arg(user), QLatin1String(names[user - 1]),
+            QStringLiteral("S%1").arg(user)};
+}
+
+std::unique_ptr<OrdersFixture::Client> OrdersFixture::Connect(int user) const
+{
+    const User u = UserOf(user);
+    return ConnectAs(u.machineId, u.name, u.password);
+}
+
+std::unique_ptr<OrdersFixture::Client> OrdersFixture::ConnectAs(const QString &machineId,
+                                                                const QString &name,
+                                                                const QString &password) const
 {
     auto client = std::make_unique<Client>();
     client->connection = m_server->connection();
+    if (!name.isEmpty() || !password.isEmpty()) {
+        client->connection.SetParam(QStringLiteral("DSAuthenticationUser"), name);
+        client->connection.SetParam(QStringLiteral("DSAuthenticationPassword"), password);
+    }
+    if (!machineId.isEmpty())
+        client->connection.SetParam(QStringLiteral("MachineId"), machineId);
     client->connection.Open();
     client->proxy = std::make_unique<TServerMethods1Client>(&client->connection);
     return client;
+}
+
+void OrdersFixture::ExpectRefused(const std::function<void()> &call, const QString &text)
+{
+    try {
+        call();
+    } catch (const platform::Error &e) {
+        QVERIFY2(e.Message().contains(text), qPrintable(e.Message()));
+        return;
+    }
+    QFAIL(qPrintable(QStringLiteral("the call was not refused (%1)").arg(text)));
 }
 
 qint64 OrdersFixture::Count(const QString &table)

@@ -38,6 +38,18 @@ private:
 
 namespace {
 
+// A call that names another customer's record is refused before anything is read or written.
+template <typename Call> void ExpectOtherCustomersRecordRefused(Call call)
+{
+    try {
+        call();
+        QFAIL("another customer's record was accepted");
+    } catch (const platform::Error &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("başka bir cari hesabın kaydı")),
+                 qPrintable(e.Message()));
+    }
+}
+
 const QStringList kAmounts = {"BIRIMFIYAT",  "MIKTAR",        "TUTAR",        "INDIRIMTUTAR",
                               "NETTUTAR",    "NETBIRIMFIYAT", "VERGITUTARI",  "KDVLITUTAR",
                               "INDIRIMYAZI", "INDIRIMORANI1", "INDIRIMORANI2"};
@@ -83,7 +95,7 @@ void TestOrdersBasket::cleanup()
 
 int TestOrdersBasket::AddLine(int carino, int user, int stokno, double quantity, double price)
 {
-    auto client = m_fixture->Connect();
+    auto client = m_fixture->Connect(user);
     const int result = (*client)->SepetEkle2(OrdersFixture::Session(carino, user), carino, stokno,
                                              QStringLiteral("-"), QStringLiteral("-"), quantity, 20,
                                              price, 0, user, 0, 0, 0, 0);
@@ -129,7 +141,7 @@ void TestOrdersBasket::shouldPriceBasketLinesOnTheServer()
     QFETCH(double, sentPrice);
     QFETCH(QString, expected);
     QVERIFY(AddLine(carino, user, stokno, quantity, sentPrice) > 0);
-    auto client = m_fixture->Connect();
+    auto client = m_fixture->Connect(OrdersFixture::UserFor(carino));
     platform::DataSet *basket = (*client)->SepetVer2(carino);
     QCOMPARE(basket->RecordCount(), 1);
     QCOMPARE(RowText(*basket, 0, kAmounts), expected);
@@ -167,15 +179,18 @@ void TestOrdersBasket::shouldChangeOnlyTheCustomersOwnLines()
     const int own = AddLine(1, 1, 1, 2);
     const int foreign = AddLine(2, 2, 1, 2);
     auto client = m_fixture->Connect();
-    QCOMPARE((*client)->SepetGuncelle2(OrdersFixture::Session(1, 1), 1, 0, QString(), QString(), 7,
-                                       20, 100, 10, 1, foreign, 5, 0, 0),
-             0);
+    ExpectOtherCustomersRecordRefused([&] {
+        (*client)->SepetGuncelle2(OrdersFixture::Session(1, 1), 1, 0, QString(), QString(), 7, 20,
+                                  100, 10, 1, foreign, 5, 0, 0);
+    });
     QCOMPARE((*client)->SepetGuncelle2(OrdersFixture::Session(1, 1), 1, 0, QString(), QString(), 4,
                                        20, 100, 10, 1, own, 5, 0, 0),
              1);
     QCOMPARE(RowText(*(*client)->SepetVer2(1), 0, kAmounts),
              QStringLiteral("100.00|4.00|400.00|58.00|342.00|85.50|68.40|410.40|10+5|10.00|5.00"));
-    QCOMPARE(RowText(*(*client)->SepetVer2(2), 0, {"MIKTAR", "TUTAR"}),
+    // The other customer's line, as its own user sees it, is as it was.
+    auto other = m_fixture->Connect(2);
+    QCOMPARE(RowText(*(*other)->SepetVer2(2), 0, {"MIKTAR", "TUTAR"}),
              QStringLiteral("2.00|200.00"));
 }
 
@@ -198,9 +213,10 @@ void TestOrdersBasket::shouldDeleteOnlyTheCustomersOwnLines()
     AddLine(1, 1, 2, 1);
     const int foreign = AddLine(2, 2, 1, 2);
     auto client = m_fixture->Connect();
-    QCOMPARE((*client)->SepetSatirSil(OrdersFixture::Session(1, 1), foreign,
-                                      QStringLiteral("FR-1001-Fren")),
-             0);
+    ExpectOtherCustomersRecordRefused([&] {
+        (*client)->SepetSatirSil(OrdersFixture::Session(1, 1), foreign,
+                                 QStringLiteral("FR-1001-Fren"));
+    });
     QCOMPARE(
         (*client)->SepetSatirSil(OrdersFixture::Session(1, 1), own, QStringLiteral("FR-1001-Fren")),
         1);
@@ -211,7 +227,8 @@ void TestOrdersBasket::shouldDeleteOnlyTheCustomersOwnLines()
              QStringLiteral("YG-2002"));
     QCOMPARE((*client)->SepetHepsiniSil(OrdersFixture::Session(1, 1)), 1);
     QCOMPARE((*client)->SepetVer2(1)->RecordCount(), 0);
-    QCOMPARE(ColumnText(*(*client)->SepetVer2(2), QStringLiteral("SIRANO")),
+    auto other = m_fixture->Connect(2);
+    QCOMPARE(ColumnText(*(*other)->SepetVer2(2), QStringLiteral("SIRANO")),
              QString::number(foreign));
 }
 
@@ -236,15 +253,19 @@ void TestOrdersBasket::shouldRefuseBadLinesWithoutWritingAny_data()
                                   << "Stock item 99 does not exist";
     QTest::newRow("another customer than the session's")
         << true << 1 << 1 << 2 << 1 << 1 << 1.0 << 100.0
-        << "is not the customer of the session record";
+        << "YILDIZ kullanıcısı 2 numaralı cari hesap adına işlem yapamaz";
     QTest::newRow("another user than the session's")
-        << true << 1 << 1 << 1 << 3 << 1 << 1.0 << 100.0 << "is not the user of the session record";
-    QTest::newRow("no user in the session")
-        << true << 1 << 0 << 1 << 0 << 1 << 1.0 << 100.0 << "names no user";
+        << true << 1 << 1 << 1 << 3 << 1 << 1.0 << 100.0
+        << "Başka bir kullanıcı (3) adına işlem yapılamaz";
+    QTest::newRow("no user in the session") << true << 1 << 0 << 1 << 0 << 1 << 1.0 << 100.0
+                                            << "Başka bir kullanıcı (0) adına işlem yapılamaz";
+    // An inactive user cannot even sign in.
     QTest::newRow("inactive user")
-        << true << 1 << 5 << 1 << 5 << 1 << 1.0 << 100.0 << "is not active";
+        << true << 1 << 5 << 1 << 5 << 1 << 1.0 << 100.0
+        << "The user name, password or computer of this call is not known";
     QTest::newRow("a customer's user for another customer")
-        << true << 2 << 1 << 2 << 1 << 1 << 1.0 << 100.0 << "may not act for";
+        << true << 2 << 1 << 2 << 1 << 1 << 1.0 << 100.0
+        << "YILDIZ kullanıcısı 2 numaralı cari hesap adına işlem yapamaz";
     QTest::newRow("unknown customer")
         << true << 99 << 3 << 99 << 3 << 1 << 1.0 << 100.0 << "customer 99 does not exist";
     QTest::newRow("salesperson's negative price")
@@ -252,7 +273,7 @@ void TestOrdersBasket::shouldRefuseBadLinesWithoutWritingAny_data()
     QTest::newRow("salesperson's huge price")
         << true << 1 << 3 << 1 << 3 << 1 << 1.0 << 1e12 << "at most";
     QTest::newRow("no session record")
-        << false << 1 << 1 << 1 << 1 << 1 << 1.0 << 100.0 << "session record is missing";
+        << false << 1 << 1 << 1 << 1 << 1 << 1.0 << 100.0 << "Oturum bilgisi gönderilmedi.";
 }
 
 void TestOrdersBasket::shouldRefuseBadLinesWithoutWritingAny()
@@ -266,7 +287,8 @@ void TestOrdersBasket::shouldRefuseBadLinesWithoutWritingAny()
     QFETCH(double, quantity);
     QFETCH(double, price);
     QFETCH(QString, error);
-    auto client = m_fixture->Connect();
+    // As the session's user, where the session names one of the fixture's users.
+    auto client = m_fixture->Connect(sessionUser >= 1 && sessionUser <= 5 ? sessionUser : 1);
     try {
         (*client)->SepetEkle2(withSession ? OrdersFixture::Session(sessionCarino, sessionUser)
                                           : nullptr,

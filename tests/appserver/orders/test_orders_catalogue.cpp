@@ -144,7 +144,7 @@ void TestOrdersCatalogue::shouldPriceItemsForTheSessionsCustomer()
     QFETCH(QString, code);
     QFETCH(QString, expected);
     const int user = carino == 1 ? 1 : carino == 2 ? 2 : 3;
-    auto client = m_fixture->Connect();
+    auto client = m_fixture->Connect(user);
     platform::DataSet *table = (*client)->StokAraGetir(code, OrdersFixture::Session(carino, user));
     QVERIFY(table->Locate(QStringLiteral("BARKOD"), code));
     QCOMPARE(RowText(*table, table->Row(),
@@ -236,12 +236,17 @@ void TestOrdersCatalogue::shouldRefuseSearchesWithoutAValidSession_data()
     QTest::addColumn<int>("sirano");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("error");
-    QTest::newRow("no session record") << false << 1 << 1 << 7 << "session record is missing";
+    QTest::newRow("no session record") << false << 1 << 1 << 7 << "Oturum bilgisi gönderilmedi.";
     QTest::newRow("unknown customer") << true << 99 << 1 << 7 << "customer 99 does not exist";
-    QTest::newRow("unknown user") << true << 1 << 99 << 7 << "user 99 does not exist";
-    QTest::newRow("inactive user") << true << 1 << 5 << 7 << "is not active";
+    QTest::newRow("unknown user") << true << 1 << 99 << 7
+                                  << "Oturum bilgisi geçersiz: bu bilgisayara kayıtlı etkin bir "
+                                     "kullanıcı yok.";
+    // An inactive user cannot even sign in.
+    QTest::newRow("inactive user") << true << 1 << 5 << 7
+                                   << "The user name, password or computer of this call is not "
+                                      "known";
     QTest::newRow("a customer's user for another customer")
-        << true << 2 << 1 << 7 << "may not act for";
+        << true << 2 << 1 << 7 << "YILDIZ kullanıcısı 2 numaralı cari hesap adına işlem yapamaz";
     QTest::newRow("overlong text") << true << 1 << 1 << 201 << "at most 200";
 }
 
@@ -252,7 +257,8 @@ void TestOrdersCatalogue::shouldRefuseSearchesWithoutAValidSession()
     QFETCH(int, sirano);
     QFETCH(int, length);
     QFETCH(QString, error);
-    auto client = m_fixture->Connect();
+    // As the session's user, where the session names one of the fixture's users.
+    auto client = m_fixture->Connect(sirano >= 1 && sirano <= 5 ? sirano : 1);
     const QString text = QStringLiteral("FR-1001").leftJustified(length, QLatin1Char('X'));
     try {
         (*client)->StokAraGetir(text,
@@ -321,8 +327,9 @@ void TestOrdersCatalogue::shouldPriceTheMobileStockObjects()
              QStringLiteral("FR-1001|10|5|85.5|102.6"));
     QVERIFY(!(*client)->MobilStokNoAra(99, OrdersFixture::Session(1, 1)));
 
+    auto kuzey = m_fixture->Connect(2);
     TMobilStoklar *found =
-        (*client)->MobilStokara(QStringLiteral("FR"), OrdersFixture::Session(2, 2), 1, 1);
+        (*kuzey)->MobilStokara(QStringLiteral("FR"), OrdersFixture::Session(2, 2), 1, 1);
     QCOMPARE(found->Count(), 1);
     QCOMPARE(found->At(0)->Kod(), QStringLiteral("FR-10015"));
 }

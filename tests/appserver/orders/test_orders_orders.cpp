@@ -256,11 +256,12 @@ void TestOrdersOrders::shouldRefuseBadOrdersWithoutChangingAnything_data()
     QTest::newRow("unknown cargo company")
         << true << 1 << 1 << 1 << 1 << 9 << 0 << "Cargo company 9";
     QTest::newRow("another customer than the session's")
-        << true << 2 << 1 << 1 << 1 << 1 << 0 << "is not the customer";
+        << true << 2 << 1 << 1 << 1 << 1 << 0
+        << "YILDIZ kullanıcısı 2 numaralı cari hesap adına işlem yapamaz";
     QTest::newRow("another user than the session's")
-        << true << 1 << 3 << 1 << 1 << 1 << 0 << "is not the user";
+        << true << 1 << 3 << 1 << 1 << 1 << 0 << "Başka bir kullanıcı (3) adına işlem yapılamaz";
     QTest::newRow("no session record")
-        << false << 1 << 1 << 1 << 1 << 1 << 0 << "session record is missing";
+        << false << 1 << 1 << 1 << 1 << 1 << 0 << "Oturum bilgisi gönderilmedi.";
 }
 
 void TestOrdersOrders::shouldRefuseBadOrdersWithoutChangingAnything()
@@ -292,11 +293,18 @@ void TestOrdersOrders::shouldShowACustomerOnlyItsOwnOrders()
 {
     const int idno = PlaceOrder({{1, 3}}, QStringLiteral("not"));
     auto client = m_fixture->Connect();
-    QCOMPARE((*client)->OncekiSiparisler(2)->RecordCount(), 0);
-    QCOMPARE((*client)->SiparisAyrintisi2(2, idno)->RecordCount(), 0);
+    const QString otherCustomer = QStringLiteral("2 numaralı cari hesap adına işlem yapamaz");
+    const QString otherOrder = QStringLiteral("başka bir cari hesabın kaydı");
+    OrdersFixture::ExpectRefused([&] { (*client)->OncekiSiparisler(2); }, otherCustomer);
+    OrdersFixture::ExpectRefused([&] { (*client)->SiparisAyrintisi2(2, idno); }, otherCustomer);
     QCOMPARE((*client)->SiparisAyrintisi2(1, idno)->RecordCount(), 1);
-    QCOMPARE(FooterText(*(*client)->SiparisAytintisiDip(2, idno)), QStringLiteral("|||||||"));
+    OrdersFixture::ExpectRefused([&] { (*client)->SiparisAytintisiDip(2, idno); }, otherCustomer);
     QCOMPARE((*client)->SiparisAytintisiDip(0, idno)->SizinMesaj(), QStringLiteral("not"));
+    // The other customer's own user has no orders, and does not see this one.
+    auto other = m_fixture->Connect(2);
+    QCOMPARE((*other)->OncekiSiparisler(2)->RecordCount(), 0);
+    OrdersFixture::ExpectRefused([&] { (*other)->SiparisAyrintisi2(2, idno); }, otherOrder);
+    OrdersFixture::ExpectRefused([&] { (*other)->SiparisAytintisiDip(0, idno); }, otherOrder);
 }
 
 void TestOrdersOrders::shouldSendTheOrderFooter()
@@ -327,7 +335,9 @@ void TestOrdersOrders::shouldListTheOrderLinesOfOneItemOrOfAll()
     platform::DataSet *one = (*client)->TumSiparislerVer(1, 1);
     QCOMPARE(ColumnText(*one, QStringLiteral("MIKTAR")), QStringLiteral("2.00|3.00"));
     QCOMPARE(RowText(*one, 0, {"ELDEKI", "DURUM", "ILKFIYAT"}), QStringLiteral("7.00|1|100.00"));
-    QCOMPARE((*client)->TumSiparislerVer(2, 0)->RecordCount(), 0);
+    OrdersFixture::ExpectRefused([&] { (*client)->TumSiparislerVer(2, 0); },
+                                 QStringLiteral("2 numaralı cari hesap adına işlem yapamaz"));
+    QCOMPARE((*m_fixture->Connect(2))->TumSiparislerVer(2, 0)->RecordCount(), 0);
 }
 
 void TestOrdersOrders::shouldChangeOnlyOpenBalancesThatMatch_data()
@@ -362,8 +372,9 @@ void TestOrdersOrders::shouldChangeOnlyOpenBalancesThatMatch_data()
         << "3.00|1.00|2.00|90.00|0.00|0.00|270.00|270.00|100.00"
         << "452.00";
 
+    // Refused: the line is another customer's.
     QTest::newRow("another customer's line") << "BakiyeDuzenle" << 2 << 2 << "open" << 0 << -1
-                                             << 0.0 << 0.0 << 0 << unchanged << "482.00";
+                                             << 0.0 << 0.0 << -1 << unchanged << "482.00";
     QTest::newRow("basket number does not match") << "BakiyeDuzenle" << 1 << 1 << "open" << 1000
                                                   << -1 << 0.0 << 0.0 << 0 << unchanged << "482.00";
     QTest::newRow("item does not match") << "BakiyeDegistir" << 1 << 1 << "open" << 0 << 2 << 5.0
@@ -432,16 +443,18 @@ void TestOrdersOrders::shouldChangeOnlyOpenBalancesThatMatch()
 
     int answer = -1;
     try {
+        // As the user the session names; the checks below as the customer's own user.
+        auto actor = m_fixture->Connect(user);
         auto session = OrdersFixture::Session(carino, user);
         if (command == QLatin1String("BakiyeDuzenle"))
-            answer = (*client)->BakiyeDuzenle(std::move(session), stok, sirano, stokhar, 3, 2,
-                                              QStringLiteral("FR-1001"));
+            answer = (*actor)->BakiyeDuzenle(std::move(session), stok, sirano, stokhar, 3, 2,
+                                             QStringLiteral("FR-1001"));
         else if (command == QLatin1String("BakiyeDegistir"))
-            answer = (*client)->BakiyeDegistir(std::move(session), stok, sirano, stokhar, value,
-                                               value, QStringLiteral("FR-1001"));
+            answer = (*actor)->BakiyeDegistir(std::move(session), stok, sirano, stokhar, value,
+                                              value, QStringLiteral("FR-1001"));
         else
-            answer = (*client)->BakiyeFiyatDegistir(std::move(session), stok, sirano, stokhar, 3, 3,
-                                                    QStringLiteral("FR-1001"), value, rate);
+            answer = (*actor)->BakiyeFiyatDegistir(std::move(session), stok, sirano, stokhar, 3, 3,
+                                                   QStringLiteral("FR-1001"), value, rate);
     } catch (const platform::Error &) {
         answer = -1;
     }
@@ -485,8 +498,8 @@ void TestOrdersOrders::shouldSeedOrdersInEveryStateFromTheSeed()
     appserver::SeedOrdersDemo(third.Db(), 8, QDate(2026, 12, 11));
     QVERIFY(Dump(third.Db()) != seeded);
 
-    // The seeded balances are served like any other.
-    auto client = m_fixture->Connect();
+    // The seeded balances are served like any other (to the salesperson who sees every customer).
+    auto client = m_fixture->Connect(4);
     QVERIFY((*client)->BakiyelerVer2(1)->RecordCount() +
                 (*client)->BakiyelerVer2(2)->RecordCount() +
                 (*client)->BakiyelerVer2(3)->RecordCount() >
