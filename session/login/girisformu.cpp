@@ -307,7 +307,9 @@ void Tgirisform::Devamet(const QString &publicAddress)
             platform::CurrentShell().Terminate(0);
             return;
         }
-        if (f.Bilgim->ADI() == f.adi->text() && f.Bilgim->SIFRE() == f.sifre->text()) {
+        // The server echoes only a password the request proved; an empty one proves nothing.
+        if (f.Bilgim->ADI() == f.adi->text() && !f.sifre->text().isEmpty() &&
+            f.Bilgim->SIFRE() == f.sifre->text()) {
             f.AyarYaz();
             if (f.Bilgim->AKTIF() == 1) {
                 if ((f.Bilgim->MusteriTipi() == 1 || f.Bilgim->MusteriTipi() == 2) &&

@@ -66,6 +66,10 @@ void TestSiparisAkisi::findsAddsSelectsAndSendsAnOrder()
     TForm1 form;
     form.bagc->SetParam("HostName", "127.0.0.1");
     form.bagc->SetParam("Port", QString::number(server.port()));
+    // What the sign-in leaves on the connection: the demo dealer's credentials.
+    form.bagc->SetParam("DSAuthenticationUser", "BAYI");
+    form.bagc->SetParam("DSAuthenticationPassword", "1234");
+    form.bagc->SetParam("MachineId", "DEMO-PC-0000");
     {
         platform::Connection c = server.connection();
         c.Open();

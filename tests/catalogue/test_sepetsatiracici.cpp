@@ -55,6 +55,7 @@ private:
     std::unique_ptr<testsupport::DemoServer> m_server;
     std::unique_ptr<testsupport::ShellGuard> m_shell;
     std::unique_ptr<platform::Connection> m_bagc;
+    QString m_bilgisayar = QStringLiteral("DEMO-PC-0000"); // whose credentials the calls carry
     std::unique_ptr<TSonucBilgisi> m_sbilgi;
     std::unique_ptr<platform::DataSet> m_sepet;
     int m_yuklendi = 0;
@@ -88,6 +89,7 @@ void TestSepetSatirAcici::init()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_shell = std::make_unique<testsupport::ShellGuard>();
+    m_bilgisayar = QStringLiteral("DEMO-PC-0000");
     m_bagc = std::make_unique<platform::Connection>(m_server->connection());
     m_sepet.reset(); // the basket tab has not been shown yet
     m_yuklendi = 0;
@@ -103,7 +105,10 @@ void TestSepetSatirAcici::cleanup()
 
 void TestSepetSatirAcici::GirisYap(const QString &bilgisayar)
 {
-    platform::Connection c = m_server->connection();
+    // As the sign-in leaves it: every call from now on carries this computer's user.
+    m_bilgisayar = bilgisayar;
+    *m_bagc = m_server->connectionFor(bilgisayar);
+    platform::Connection c = m_server->connectionFor(m_bilgisayar);
     c.Open();
     TServerMethods1Client proxy(&c);
     m_sbilgi = proxy.Devral(proxy.BuyukGetir(bilgisayar));
@@ -121,7 +126,7 @@ std::unique_ptr<TSonucBilgisi> TestSepetSatirAcici::Kopya() const
 std::unique_ptr<platform::DataSet> TestSepetSatirAcici::Liste(KaynakListe kaynak,
                                                               const QString &arama)
 {
-    platform::Connection c = m_server->connection();
+    platform::Connection c = m_server->connectionFor(m_bilgisayar);
     c.Open();
     TServerMethods1Client proxy(&c);
     std::unique_ptr<platform::DataSet> liste;
@@ -142,7 +147,7 @@ std::unique_ptr<platform::DataSet> TestSepetSatirAcici::Liste(KaynakListe kaynak
 
 void TestSepetSatirAcici::SepetYukle()
 {
-    platform::Connection c = m_server->connection();
+    platform::Connection c = m_server->connectionFor(m_bilgisayar);
     c.Open();
     TServerMethods1Client proxy(&c);
     m_sepet = proxy.Devral(proxy.SepetVer2(m_sbilgi->CARINO()));

@@ -187,20 +187,26 @@ void TestSiparisDemo::showsTheServersWarningForEachDemoAccount()
     // Every demo computer's account: the label shows exactly the server's warning text.
     int uyarilar = 0;
     for (int i = 0; i < 5; ++i) {
-        m_sbilgi = Oturum(QStringLiteral("DEMO-PC-%1").arg(i, 4, 10, QLatin1Char('0')));
+        const QString bilgisayar = QStringLiteral("DEMO-PC-%1").arg(i, 4, 10, QLatin1Char('0'));
+        m_sbilgi = Oturum(bilgisayar);
         QVERIFY(m_sbilgi);
         const int carino = m_sbilgi->CARINO();
+        // Each account as its own user sees it: the calls carry that computer's user.
+        const platform::Connection kendi = m_server->connectionFor(bilgisayar);
         QLabel lbluyarbakiye;
         CariBakiyeUyari uyari(&lbluyarbakiye);
-        uyari.CariBakiyeUyariBak(m_server->connection(), carino);
+        uyari.CariBakiyeUyariBak(kendi, carino);
         testsupport::ArkaPlanBitsin();
 
-        const QString sunucu = m_proxy->CariVadeGunGecmismiBul(carino);
+        platform::Connection c = kendi;
+        c.Open();
+        TServerMethods1Client proxy(&c);
+        const QString sunucu = proxy.CariVadeGunGecmismiBul(carino);
         QCOMPARE(lbluyarbakiye.text(), sunucu);
         if (!sunucu.isEmpty()) {
             ++uyarilar;
             // Only an account that owes something can owe it late.
-            QVERIFY2(m_proxy->CariDurumVer(carino).toDouble() > 0, qPrintable(sunucu));
+            QVERIFY2(proxy.CariDurumVer(carino).toDouble() > 0, qPrintable(sunucu));
         }
     }
     QVERIFY2(uyarilar > 0, "the demo has no overdue account: the check above proved nothing");

@@ -151,19 +151,23 @@ void TestGirisformu::signsInAndRemembersTheUser()
 void TestGirisformu::refusesWrongOrInactiveAccounts_data()
 {
     QTest::addColumn<QString>("typedPassword");
+    QTest::addColumn<QString>("echoed"); // the password the server's record carries back
     QTest::addColumn<int>("aktif");
     QTest::addColumn<bool>("settingsWritten");
-    QTest::newRow("wrong password") << "9999" << 1 << false;
-    QTest::newRow("password with an extra letter") << "1234X" << 1 << false;
-    QTest::newRow("inactive account, right password") << "1234" << 0 << true;
+    QTest::newRow("wrong password") << "9999" << "1234" << 1 << false;
+    QTest::newRow("password with an extra letter") << "1234X" << "1234" << 1 << false;
+    QTest::newRow("inactive account, right password") << "1234" << "1234" << 0 << true;
+    // The server echoes only a proven password: an empty one must not match its empty echo.
+    QTest::newRow("empty password, nothing echoed") << "" << "" << 1 << false;
 }
 
 void TestGirisformu::refusesWrongOrInactiveAccounts()
 {
     QFETCH(QString, typedPassword);
+    QFETCH(QString, echoed);
     QFETCH(int, aktif);
     QFETCH(bool, settingsWritten);
-    m_methods->Returns("BuyukGetir", Account("AHMET", "1234", aktif, true));
+    m_methods->Returns("BuyukGetir", Account("AHMET", echoed, aktif, true));
     TSonucBilgisi bilgi;
     Tgirisform form(nullptr);
     form.bagim = m_bagc.get();
