@@ -25,7 +25,9 @@ Ttumsiparisler::Ttumsiparisler(QWidget *owner) : QDialog(owner)
     cxGrid1 = new platform::GridView(siparissatirlari::HareketKolonlari(), this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->SetRowHeight(40);
-    cxGrid1->SetFitToWidth(true);
+    // The columns fill the grid's width, in proportion to their weights.
+    connect(cxGrid1, &platform::GridView::Resized, cxGrid1,
+            [grid = cxGrid1] { grid->ApplyProportionalWidths(); });
     cxGrid1->SetSummaries(
         {{.field = QStringLiteral("VERILISTARIHI"), .kind = platform::SummaryKind::Count},
          {.field = QStringLiteral("MIKTAR"), .kind = platform::SummaryKind::Sum},
