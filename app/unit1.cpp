@@ -15,6 +15,7 @@
 #include "platform/deployment.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
+#include "sales/seccariu.h"
 #include "session/common/beklesinu.h"
 #include "session/common/utils.h"
 #include "session/login/girisformu.h"
@@ -97,6 +98,7 @@ TForm1::TForm1()
                         satirAcici.get(), this);
     oncekiSiparisler = new OncekiSiparisler(baglam, sonceki, gifoncekiler, this);
     bakiyelerSekmesi = new BakiyelerSekmesi(bagc.get(), sbilgi.get(), sTabbakiyeler, this);
+    connect(musteritus, &QPushButton::clicked, this, &TForm1::musteritusClick);
     connect(sepetSayfasi, &SepetSayfasi::SatirAc, this,
             [this](int sirano) { satirAcici->SepetSatiriAc(sirano); });
     connect(stokListesi, &StokListesi::SiparisleriGoster, this, [this](int stokno) {
@@ -321,6 +323,7 @@ bool TForm1::GirisKontrol()
         login.Bilgim = sbilgi.get();
         login.surumGuncelleyici = GuncellemeIndir;
         login.istekSayfasi = IstekFormuGoster;
+        login.cariSecici = [](Tgirisform &f) { return CariSecimiYap(&f, *f.bagim, *f.Bilgim); };
         if (login.exec() != QDialog::Accepted) {
             platform::CurrentShell().Terminate(0);
             return false;
@@ -344,6 +347,15 @@ void TForm1::MusteriTipiKurallari()
         SayfaGoster(skampanyali, false);
     stokListesi->MusteriTipiKurallari(tip);
     sepetSayfasi->MusteriTipiKurallari(tip);
+}
+
+void TForm1::musteritusClick()
+{
+    // Whatever the picker's outcome, the window follows the session's customer afterwards.
+    CariSecimiYap(this, *bagc, *sbilgi);
+    AnaBilgiAl();
+    sepetSayfasi->SepetYukle();
+    stokListesi->Sifirla();
 }
 
 void TForm1::AnaBilgiAl()

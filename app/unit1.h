@@ -39,6 +39,7 @@ public:
     bool GirisKontrol();
     void MusteriTipiKurallari();
     void AnaBilgiAl();
+    void musteritusClick(); // "Başka Cari Seç"
     void BaslangicIsleri();
 
     std::unique_ptr<TSonucBilgisi> sbilgi;

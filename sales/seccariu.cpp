@@ -1,0 +1,356 @@
+#include "seccariu.h"
+
+#include "orders/bakiyesiparisleru.h"
+#include "platform/connection.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/numberformat.h"
+#include "platform/gridview.h"
+#include "platform/shell.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+// A column whose header is its field name; hidden ones stay in the chooser.
+platform::GridColumn Alan(const char *field, bool shown)
+{
+    return {.field = QString::fromUtf8(field), .shown = shown};
+}
+
+QString Metin(const platform::DataSet &d, int row, const char *field)
+{
+    const platform::Field *f = d.FindField(QLatin1String(field));
+    return f && !f->IsNullAt(row) ? f->DisplayTextAt(row) : QString();
+}
+
+} // namespace
+
+platform::ColumnLayout Tseccari::Kolonlar()
+{
+    platform::ColumnLayout c;
+    for (const char *f : {"CARIKOD", "CARIADI", "SATICISI", "TLBAKIYE", "DURUM"})
+        c.push_back(Alan(f, true));
+    for (const char *f : {"CARINO", "OZELKOD", "KOD1", "KOD2", "KOD3", "KOD4", "KOD5", "TEL1",
+                          "TEL2", "ILCE", "IL", "GSM"})
+        c.push_back(Alan(f, false));
+    c.push_back(Alan("SEPET", true));
+    for (const char *f :
+         {"YETKILI", "INDIRIM", "VADE", "VADEKONTROLGUN", "VADEKONTROLAY", "VERGIDAIRESI",
+          "VERGINO", "ADRES1", "ADRES2", "ANAGRUP", "ALTGRUP", "FAX1", "FAX2", "EMAIL"})
+        c.push_back(Alan(f, false));
+    for (const char *f : {"ALINDI", "ONAYLANDI", "GORULDU", "HAZIRLANDI", "PARCALIHAZIRLANDI"})
+        c.push_back(Alan(f, true));
+    return c;
+}
+
+Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Cari Seçimi"));
+    resize(1350, 775);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *panel1 = new QWidget(this);
+    auto *panel1Layout = new QVBoxLayout(panel1);
+    auto *dugmeler = new QHBoxLayout;
+    const auto sayac = [this, panel1, dugmeler](const QString &ipucu) {
+        auto *b = new QPushButton(panel1);
+        b->setFixedSize(155, 60);
+        b->setToolTip(ipucu);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(27);
+        font.setBold(true);
+        b->setFont(font);
+        b->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+        dugmeler->addWidget(b);
+        return b;
+    };
+    sBitBtn2 = sayac(QStringLiteral("Tüm Carileri Listeler"));
+    sepettus = sayac(QStringLiteral("Sipariş sepetinde \r\nstok olan carileri listeler."));
+    alinditus = sayac(QStringLiteral("Yeni Alınan \r\nSiparişleri Listeler"));
+    onaylanditus = sayac(QStringLiteral("Onaylanan Siparişler"));
+    goruldutus = sayac(QStringLiteral("Görülen Siparişler"));
+    goruldutus->setText(QStringLiteral("0"));
+    parcalihazirlandi = sayac(QStringLiteral("Eksik Hazırlanan siparişler"));
+    hazirlanditus = sayac(QStringLiteral("Hazırlanan Siparişler"));
+    sevktus = sayac(QStringLiteral("Sevk Edilen Siparişler"));
+    dugmeler->addStretch(1);
+    panel1Layout->addLayout(dugmeler);
+    NEdit1 = new QLineEdit(panel1);
+    NEdit1->setFixedWidth(620);
+    QFont big(QStringLiteral("Tahoma"));
+    big.setPixelSize(20);
+    NEdit1->setFont(big);
+    // Every letter typed is kept in upper case.
+    connect(NEdit1, &QLineEdit::textEdited, NEdit1, [edit = NEdit1](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = edit->cursorPosition();
+            edit->setText(upper);
+            edit->setCursorPosition(pos);
+        }
+    });
+    panel1Layout->addWidget(NEdit1);
+    layout->addWidget(panel1);
+
+    auto *orta = new QSplitter(this);
+    cxGrid1 = new platform::GridView(Kolonlar(), orta);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    platform::GridAppearance look;
+    look.showFocusRect = false;
+    cxGrid1->SetAppearance(look);
+    cxGrid1->SetSummaries(
+        {{.field = QStringLiteral("CARIKOD"), .kind = platform::SummaryKind::Count}});
+    GroupBox1 = new QGroupBox(QStringLiteral("Cari Bilgileri"), orta);
+    GroupBox1->setFixedWidth(380);
+    auto *form = new QFormLayout(GroupBox1);
+    const auto deger = [this, form](const QString &caption, const QString &alan) {
+        auto *label = new QLabel(GroupBox1);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        form->addRow(caption, label);
+        m_degerler.insert(alan, label);
+        return label;
+    };
+    deger(QStringLiteral("CariKod:"), QStringLiteral("CARIKOD"));
+    deger(QStringLiteral("Cari Adı:"), QStringLiteral("CARIADI"));
+    deger(QStringLiteral("Yetkili:"), QStringLiteral("YETKILI"));
+    deger(QStringLiteral("Özel Kod:"), QStringLiteral("OZELKOD"));
+    deger(QStringLiteral("Ana Grup:"), QStringLiteral("ANAGRUP"));
+    deger(QStringLiteral("Alt Grup:"), QStringLiteral("ALTGRUP"));
+    deger(QStringLiteral("Adres:"), QStringLiteral("ADRES1"));
+    deger(QString(), QStringLiteral("ADRES2"));
+    deger(QString(), QStringLiteral("ILCE"));
+    deger(QStringLiteral("Vergi D.:"), QStringLiteral("VERGI"));
+    deger(QStringLiteral("Telefon:"), QStringLiteral("TEL1"));
+    deger(QString(), QStringLiteral("TEL2"));
+    deger(QStringLiteral("Fax:"), QStringLiteral("FAX1"));
+    deger(QString(), QStringLiteral("FAX2"));
+    deger(QStringLiteral("Gsm:"), QStringLiteral("GSM"));
+    deger(QStringLiteral("E-mail:"), QStringLiteral("EMAIL"));
+    deger(QStringLiteral("İndirim %:"), QStringLiteral("INDIRIM"));
+    deger(QStringLiteral("Vade (Gün):"), QStringLiteral("VADE"));
+    bakiye = deger(QStringLiteral("Bakiye:"), QStringLiteral("TLBAKIYE"));
+    bakiye->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bakiye->setFixedWidth(100);
+    bakiye->setWordWrap(false);
+    GroupBox1->hide();
+    orta->setStretchFactor(0, 1);
+    layout->addWidget(orta, 1);
+
+    auto *panel2 = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("Seç"), this);
+    Button2 = new QPushButton(QStringLiteral("Vazgeç"), this);
+    panel2->addWidget(Button1);
+    panel2->addStretch(1);
+    panel2->addWidget(Button2);
+    layout->addLayout(panel2);
+
+    PopupMenu1 = new QMenu(cxGrid1);
+    QAction *b1 = PopupMenu1->addAction(QStringLiteral("Bakiyelerini Göster"));
+    cxGrid1->SetContextMenu(PopupMenu1);
+
+    connect(sBitBtn2, &QPushButton::clicked, this, [this] {
+        NEdit1->clear();
+        Olay([this] { CariListele(); });
+        NEdit1->selectAll();
+        NEdit1->setFocus();
+    });
+    connect(sepettus, &QPushButton::clicked, this, [this] {
+        Olay([this] { DurumaGoreListele(1); });
+        NEdit1->selectAll();
+        NEdit1->setFocus();
+    });
+    const std::pair<QPushButton *, int> durumlar[] = {{alinditus, 2},     {onaylanditus, 3},
+                                                      {goruldutus, 4},    {parcalihazirlandi, 5},
+                                                      {hazirlanditus, 6}, {sevktus, 7}};
+    for (const auto &[button, kod] : durumlar)
+        connect(button, &QPushButton::clicked, this,
+                [this, kod = kod] { Olay([this, kod] { DurumaGoreListele(kod); }); });
+    connect(NEdit1, &QLineEdit::returnPressed, this, [this] {
+        Olay([this] { CariListele(); });
+        NEdit1->selectAll();
+        NEdit1->setFocus();
+    });
+    connect(cxGrid1, &platform::GridView::FocusedRowChanged, this, &Tseccari::BilgiYaz);
+    connect(cxGrid1, &platform::GridView::DoubleClicked, this,
+            [this](int, const QString &) { CariSec(); });
+    connect(Button1, &QPushButton::clicked, this, &Tseccari::CariSec);
+    connect(Button2, &QPushButton::clicked, this, [] { platform::CurrentShell().Terminate(0); });
+    connect(b1, &QAction::triggered, this, [this] { Olay([this] { BakiyeleriniGoster(); }); });
+    NEdit1->setFocus();
+}
+
+void Tseccari::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        setGeometry(area.left() + 50, area.top() + 50, area.width() - 100, area.height() - 100);
+    }
+    NEdit1->setFocus();
+}
+
+void Tseccari::Olay(const std::function<void()> &is)
+{
+    try {
+        is();
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+    }
+}
+
+QLabel *Tseccari::Deger(const QString &alan) const
+{
+    return m_degerler.value(alan);
+}
+
+void Tseccari::SepetSayisiYaz()
+{
+    int sayi = 0;
+    SunucuCagrisi(*bag)
+        .Ac(SunucuCagrisi::Acilis::BirKez)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) { sayi = proxy.SepetSayisi(Kopya(*bilgim)); });
+    sepettus->setText(sayi < 1 ? QString() : QString::number(sayi));
+}
+
+void Tseccari::TusSonuclari()
+{
+    TTusSonuclari sonuc;
+    SunucuCagrisi(*bag)
+        .Ac(SunucuCagrisi::Acilis::BirKez)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            if (TTusSonuclari *gelen = proxy.TusSonuclariVer(Kopya(*bilgim)))
+                sonuc.Kopyala(*gelen);
+        });
+    alinditus->setText(QString::number(sonuc.Alindi()));
+    onaylanditus->setText(QString::number(sonuc.Onaylandi()));
+    goruldutus->setText(QString::number(sonuc.Goruldu()));
+    parcalihazirlandi->setText(QString::number(sonuc.ParcaliHazirlandi()));
+    hazirlanditus->setText(QString::number(sonuc.Hazirlandi()));
+    sevktus->setText(QString::number(sonuc.SevkEdildi()));
+}
+
+void Tseccari::Listele(const std::function<void(TServerMethods1Client &)> &cagri)
+{
+    SunucuCagrisi(*bag)
+        .Ac(SunucuCagrisi::Acilis::BirKez)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir(cagri);
+}
+
+void Tseccari::CariListele()
+{
+    QString aranan = NEdit1->text();
+    aranan.replace(QChar(u'ı'), QLatin1Char('i'));
+    aranan = aranan.trimmed();
+    std::unique_ptr<platform::DataSet> cariler;
+    Listele([&](TServerMethods1Client &proxy) {
+        cariler = proxy.Devral(proxy.CariAra(Kopya(*bilgim), aranan));
+    });
+    if (!cariler)
+        return;
+    SayiBicimle(*cariler);
+    const bool dolu = cariler->RecordCount() > 0;
+    cxGrid1->SetDataSet(std::move(cariler));
+    cxGrid1->BestFit();
+    if (dolu)
+        cxGrid1->SetFocusedSourceRow(0);
+    else
+        BilgiYaz(-1);
+}
+
+void Tseccari::DurumaGoreListele(int kod)
+{
+    std::unique_ptr<platform::DataSet> cariler;
+    Listele([&](TServerMethods1Client &proxy) {
+        cariler = proxy.Devral(proxy.CariSepetVer(Kopya(*bilgim), kod));
+    });
+    if (!cariler)
+        return;
+    SayiBicimle(*cariler);
+    const bool dolu = cariler->RecordCount() > 0;
+    cxGrid1->SetDataSet(std::move(cariler));
+    cxGrid1->BestFit();
+    if (dolu)
+        cxGrid1->SetFocusedSourceRow(0);
+    else
+        BilgiYaz(-1);
+}
+
+void Tseccari::BilgiYaz(int row)
+{
+    const platform::DataSet *d = cxGrid1->Data();
+    if (!d || row < 0 || row >= d->RecordCount()) {
+        GroupBox1->hide();
+        return;
+    }
+    for (auto it = m_degerler.begin(); it != m_degerler.end(); ++it)
+        it.value()->setText(Metin(*d, row, it.key().toLatin1().constData()));
+    Deger(QStringLiteral("ILCE"))
+        ->setText(Metin(*d, row, "ILCE") + QLatin1Char('/') + Metin(*d, row, "IL"));
+    Deger(QStringLiteral("VERGI"))
+        ->setText(Metin(*d, row, "VERGIDAIRESI") + QLatin1Char('/') + Metin(*d, row, "VERGINO"));
+    const platform::Field *tl = d->FindField(QStringLiteral("TLBAKIYE"));
+    bakiye->setText(
+        platform::FormatFloat(QStringLiteral("#,###,##0.00"), tl ? tl->FloatAt(row) : 0.0) +
+        QLatin1Char(' ') + Metin(*d, row, "DURUM"));
+    GroupBox1->show();
+}
+
+void Tseccari::CariSec()
+{
+    const int row = cxGrid1->FocusedSourceRow();
+    const platform::DataSet *d = cxGrid1->Data();
+    if (!d || row < 0 || row >= d->RecordCount())
+        return;
+    const platform::Field *carino = d->FindField(QStringLiteral("CARINO"));
+    if (!carino || carino->IsNullAt(row) || carino->IntAt(row) <= 0)
+        return; // stays open
+    bilgim->SetCARINO(int(carino->IntAt(row)));
+    bilgim->Setcarikod(Metin(*d, row, "CARIKOD"));
+    bilgim->SetCariAdi(Metin(*d, row, "CARIADI"));
+    accept();
+}
+
+void Tseccari::BakiyeleriniGoster()
+{
+    const int row = cxGrid1->FocusedSourceRow();
+    const platform::DataSet *d = cxGrid1->Data();
+    if (!d || row < 0 || row >= d->RecordCount())
+        return;
+    auto kopya = Kopya(*bilgim);
+    kopya->SetCARINO(int(d->FieldByName(QStringLiteral("CARINO")).IntAt(row)));
+    KonsolBakiyeleriGoster(this, bag, std::move(kopya));
+}
+
+bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi)
+{
+    Tseccari dialog(owner);
+    dialog.bag = &bagc;
+    dialog.bilgim = &sbilgi;
+    try {
+        dialog.SepetSayisiYaz();
+        dialog.TusSonuclari();
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+        return false;
+    }
+    return dialog.exec() == QDialog::Accepted;
+}

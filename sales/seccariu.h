@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/columnlayout.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class TSonucBilgisi;
+
+namespace platform {
+class Connection;
+class GridView;
+} // namespace platform
+
+// "Cari Seçimi": the salesperson chooses the customer to act for, and sees how many customers
+// have a filled basket and stand in each order state. Every call opens the connection once and
+// lets an error reach the caller (the default error display); nothing here changes an order.
+class Tseccari : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tseccari(QWidget *owner);
+
+    platform::Connection *bag = nullptr; // borrowed
+    TSonucBilgisi *bilgim = nullptr;     // borrowed: choosing writes into it
+
+    static platform::ColumnLayout Kolonlar();
+
+    // The counters, read once before the dialog is shown; they raise platform::Error.
+    void SepetSayisiYaz();
+    void TusSonuclari();
+    // The search box's text (ı as i, trimmed), or one state's customers (codes 1 to 7).
+    void CariListele();
+    void DurumaGoreListele(int kod);
+    // Takes the focused customer when its number is positive and closes with OK.
+    void CariSec();
+
+    platform::GridView *cxGrid1;
+    QLineEdit *NEdit1;
+    QPushButton *sBitBtn2;
+    QPushButton *sepettus;
+    QPushButton *alinditus;
+    QPushButton *onaylanditus;
+    QPushButton *goruldutus;
+    QPushButton *parcalihazirlandi;
+    QPushButton *hazirlanditus;
+    QPushButton *sevktus;
+    QGroupBox *GroupBox1; // "Cari Bilgileri"
+    QLabel *bakiye;
+    QPushButton *Button1; // "Seç"
+    QPushButton *Button2; // "Vazgeç"
+    QMenu *PopupMenu1;
+
+    // The information box's value labels by field name ("ILCE" holds district/city, "VERGI"
+    // tax office/number, "TLBAKIYE" the balance line).
+    QLabel *Deger(const QString &alan) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Listele(const std::function<void(class TServerMethods1Client &)> &cagri);
+    void BilgiYaz(int sourceRow);
+    void BakiyeleriniGoster();
+    // Runs an event's work; an error goes to the default error display.
+    void Olay(const std::function<void()> &is);
+
+    QHash<QString, QLabel *> m_degerler;
+};
+
+// Opens the picker on `bagc` for `sbilgi` (counters first); true when a customer was chosen.
+// A failure while counting goes to the default error display and the picker is not shown.
+bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi);

@@ -1,0 +1,250 @@
+#include "sales/seccariu.h"
+
+#include "app/unit1.h"
+#include "catalogue/stoklistesi.h"
+#include "orders/sepetsayfasi.h"
+#include "platform/connection.h"
+#include "platform/core/dataset.h"
+#include "platform/core/marshal.h"
+#include "platform/core/wirereply.h"
+#include "platform/gridview.h"
+#include "server/proxy/proxim.h"
+#include "session/records/baglantiu.h"
+#include "support/demoserver.h"
+#include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
+#include "support/testserver.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+// The customer picker against a scripted server, and the switch of customer in the main window
+// against the real one.
+class TestSeccari : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void writesTheCountersOnce_data();
+    void writesTheCountersOnce();
+    void sendsTheSearchTextFolded_data();
+    void sendsTheSearchTextFolded();
+    void choosesOnlyARealCustomer_data();
+    void choosesOnlyARealCustomer();
+    void showsTheFocusedCustomersBalance();
+    void followsTheNewCustomerAfterASwitch();
+
+private:
+    static std::unique_ptr<platform::DataSet> Customers();
+    testsupport::RecordingShell &Shell() { return **m_shell; }
+
+    appserver::ScriptedMethods m_methods;
+    std::unique_ptr<testsupport::TestServer> m_server;
+    std::unique_ptr<testsupport::ShellGuard> m_shell;
+    platform::Connection m_bagc;
+    TSonucBilgisi m_bilgi;
+    std::unique_ptr<Tseccari> m_dialog;
+};
+
+std::unique_ptr<platform::DataSet> TestSeccari::Customers()
+{
+    return platform::DecodeTable(
+        R"({"columns":[{"name":"CARINO","type":"Integer"},{"name":"CARIKOD","type":"String"},)"
+        R"({"name":"CARIADI","type":"String"},{"name":"TLBAKIYE","type":"Float"},)"
+        R"({"name":"DURUM","type":"String"},{"name":"ILCE","type":"String"},)"
+        R"({"name":"IL","type":"String"}],"rows":[)"
+        R"([15,"120.01","YILMAZLAR OTO",1234.5,"","KADIKÖY","İSTANBUL"],)"
+        R"([0,"","TOPLAM",99,"B","",""]]})");
+}
+
+void TestSeccari::initTestCase()
+{
+    m_server = std::make_unique<testsupport::TestServer>(m_methods);
+}
+
+void TestSeccari::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    m_shell = std::make_unique<testsupport::ShellGuard>();
+    m_bagc = m_server->connection();
+    m_bilgi.Kopyala(TSonucBilgisi());
+    m_bilgi.SetCARINO(3);
+    m_bilgi.SetSirano(2);
+    m_bilgi.SetMusteriTipi(1);
+    m_bilgi.SetCariAdi(QStringLiteral("ESKİ CARİ"));
+    m_methods.ReturnsTable("CariAra", Customers());
+    m_methods.ReturnsTable("CariSepetVer", Customers());
+    m_dialog = std::make_unique<Tseccari>(nullptr);
+    m_dialog->bag = &m_bagc;
+    m_dialog->bilgim = &m_bilgi;
+}
+
+void TestSeccari::cleanup()
+{
+    m_dialog.reset();
+    m_shell.reset();
+}
+
+void TestSeccari::writesTheCountersOnce_data()
+{
+    QTest::addColumn<int>("sepet");
+    QTest::addColumn<QString>("captions"); // sepet|alindi|onaylandi|goruldu|parcali|hazir|sevk
+    QTest::newRow("no basket: no number") << 0 << "|4|0|2|1|0|9";
+    QTest::newRow("baskets") << 5 << "5|4|0|2|1|0|9";
+}
+
+void TestSeccari::writesTheCountersOnce()
+{
+    QFETCH(int, sepet);
+    QFETCH(QString, captions);
+    m_methods.Returns("SepetSayisi", sepet);
+    TTusSonuclari t;
+    t.SetAlindi(4);
+    t.SetGoruldu(2);
+    t.SetParcaliHazirlandi(1);
+    t.SetSevkEdildi(9);
+    m_methods.Returns("TusSonuclariVer",
+                      QJsonDocument::fromJson(platform::marshal::Writer().Text(t)).object());
+    m_dialog->SepetSayisiYaz();
+    m_dialog->TusSonuclari();
+    const Tseccari &d = *m_dialog;
+    QCOMPARE(QStringList({d.sepettus->text(), d.alinditus->text(), d.onaylanditus->text(),
+                          d.goruldutus->text(), d.parcalihazirlandi->text(),
+                          d.hazirlanditus->text(), d.sevktus->text()})
+                 .join(QLatin1Char('|')),
+             captions);
+    // Each call carried a copy of the session record.
+    QCOMPARE(m_methods.LastCall("SepetSayisi")
+                 ->Object("bil")
+                 .toObject()
+                 .value("fields")
+                 .toObject()
+                 .value("FCARINO")
+                 .toInt(),
+             3);
+}
+
+void TestSeccari::sendsTheSearchTextFolded_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("blank lists all") << "   "
+                                     << "";
+    QTest::newRow("dotless i and blanks") << "  ışık ı "
+                                          << "işik i";
+    QTest::newRow("plain") << "YILMAZ"
+                           << "YILMAZ";
+}
+
+void TestSeccari::sendsTheSearchTextFolded()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    m_dialog->NEdit1->setText(typed);
+    m_dialog->CariListele();
+    QCOMPARE(m_methods.LastCall("CariAra")->String("aranan"), sent);
+    QCOMPARE(m_dialog->cxGrid1->Data()->RecordCount(), 2);
+    QCOMPARE(m_dialog->cxGrid1->FocusedSourceRow(), 0); // the first row is focused
+}
+
+void TestSeccari::choosesOnlyARealCustomer_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("record"); // CARINO|carikod|CariAdi afterwards
+    QTest::newRow("customer 15") << 0 << true << "15|120.01|YILMAZLAR OTO";
+    QTest::newRow("a total row (CARINO 0) keeps the dialog open") << 1 << false << "3||ESKİ CARİ";
+}
+
+void TestSeccari::choosesOnlyARealCustomer()
+{
+    QFETCH(int, row);
+    QFETCH(bool, chosen);
+    QFETCH(QString, record);
+    m_dialog->DurumaGoreListele(2);
+    QCOMPARE(m_methods.LastCall("CariSepetVer")->Int("n"), 2);
+    m_dialog->cxGrid1->SetFocusedSourceRow(row);
+    m_dialog->CariSec();
+    QCOMPARE(m_dialog->result(), chosen ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(QStringList({QString::number(m_bilgi.CARINO()), m_bilgi.carikod(), m_bilgi.CariAdi()})
+                 .join(QLatin1Char('|')),
+             record);
+}
+
+void TestSeccari::showsTheFocusedCustomersBalance()
+{
+    m_dialog->show();
+    QVERIFY(!m_dialog->GroupBox1->isVisible());
+    m_dialog->CariListele();
+    QVERIFY(m_dialog->GroupBox1->isVisible());
+    // Grouped, two decimals, one blank, then DURUM (empty here: a trailing blank).
+    QCOMPARE(m_dialog->bakiye->text(), QStringLiteral("1.234,50 "));
+    QCOMPARE(m_dialog->Deger("ILCE")->text(), QStringLiteral("KADIKÖY/İSTANBUL"));
+    m_methods.ReturnsTable(
+        "CariAra", platform::DecodeTable(R"({"columns":[{"name":"CARINO","type":"Integer"}],)"
+                                         R"("rows":[]})"));
+    m_dialog->CariListele();
+    QVERIFY(!m_dialog->GroupBox1->isVisible()); // an empty list hides the box
+}
+
+void TestSeccari::followsTheNewCustomerAfterASwitch()
+{
+    testsupport::DemoServer server(120);
+    TForm1 form;
+    const platform::Connection satici = server.connectionFor(QStringLiteral("DEMO-PC-0001"));
+    *form.bagc = satici;
+    {
+        platform::Connection c = satici;
+        c.Open();
+        TServerMethods1Client proxy(&c);
+        form.sbilgi->Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0001")));
+    }
+    form.MusteriTipiKurallari();
+    form.show();
+    const int before = form.sbilgi->CARINO();
+    QString chosenName;
+    int chosenNo = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<Tseccari *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->CariListele();
+        const platform::DataSet &d = *dialog->cxGrid1->Data();
+        for (int r = 0; r < d.RecordCount(); ++r) {
+            const int no = int(d.FieldByName("CARINO").IntAt(r));
+            if (no > 0 && no != before) {
+                chosenNo = no;
+                chosenName = d.FieldByName("CARIADI").StringAt(r);
+                dialog->cxGrid1->SetFocusedSourceRow(r);
+                break;
+            }
+        }
+        dialog->CariSec();
+    });
+    form.musteritusClick();
+    QVERIFY2(chosenNo > 0, "the salesperson's list offers no other customer");
+    QCOMPARE(form.sbilgi->CARINO(), chosenNo);
+    QCOMPARE(form.cariadilbl->text(), chosenName);
+    QCOMPARE(form.sPageControl1->currentWidget(), form.sstoklistesi);
+    QCOMPARE(form.sPageControl1->tabText(0), QStringLiteral("0=Stok Listesi"));
+    QVERIFY(form.sepetSayfasi->sepet());
+    const platform::DataSet &sepet = *form.sepetSayfasi->sepet();
+    for (int r = 0; r < sepet.RecordCount(); ++r)
+        QCOMPARE(int(sepet.FieldByName("CARINO").IntAt(r)), chosenNo);
+    QCOMPARE(Shell().errors, QStringList{});
+}
+
+QTEST_MAIN(TestSeccari)
+#include "test_seccari.moc"
