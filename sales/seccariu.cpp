@@ -192,6 +192,11 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
     connect(Button1, &QPushButton::clicked, this, &Tseccari::CariSec);
     connect(Button2, &QPushButton::clicked, this, [] { platform::CurrentShell().Terminate(0); });
     connect(b1, &QAction::triggered, this, [this] { Olay([this] { BakiyeleriniGoster(); }); });
+    // Enter in the search box lists; it must not press a button of the dialog as well.
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     NEdit1->setFocus();
 }
 

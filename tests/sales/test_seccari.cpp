@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 // The customer picker against a scripted server, and the switch of customer in the main window
@@ -35,6 +36,7 @@ class TestSeccari : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -75,6 +77,11 @@ void TestSeccari::initTestCase()
     m_server = std::make_unique<testsupport::TestServer>(m_methods);
 }
 
+void TestSeccari::cleanupTestCase()
+{
+    m_server.reset();
+}
+
 void TestSeccari::init()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -94,6 +101,9 @@ void TestSeccari::init()
 
 void TestSeccari::cleanup()
 {
+    // Background fetches of a window (the account warning) end before the next test.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     m_dialog.reset();
     m_shell.reset();
 }
@@ -153,8 +163,11 @@ void TestSeccari::sendsTheSearchTextFolded()
 {
     QFETCH(QString, typed);
     QFETCH(QString, sent);
+    m_dialog->show();
     m_dialog->NEdit1->setText(typed);
-    m_dialog->CariListele();
+    QTest::keyClick(m_dialog->NEdit1, Qt::Key_Return); // lists, and only lists
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     QCOMPARE(m_methods.LastCall("CariAra")->String("aranan"), sent);
     QCOMPARE(m_dialog->cxGrid1->Data()->RecordCount(), 2);
     QCOMPARE(m_dialog->cxGrid1->FocusedSourceRow(), 0); // the first row is focused
