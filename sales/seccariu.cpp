@@ -146,7 +146,7 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
     deger(QStringLiteral("Vade (Gün):"), QStringLiteral("VADE"));
     bakiye = deger(QStringLiteral("Bakiye:"), QStringLiteral("TLBAKIYE"));
     bakiye->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bakiye->setFixedWidth(100);
+    bakiye->setMinimumWidth(100); // at least its column; a long balance line is not cut
     bakiye->setWordWrap(false);
     GroupBox1->hide();
     orta->setStretchFactor(0, 1);
