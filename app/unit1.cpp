@@ -17,6 +17,7 @@
 #include "platform/shell.h"
 #include "sales/seccariu.h"
 #include "session/common/beklesinu.h"
+#include "session/common/sayfakiti.h"
 #include "session/common/utils.h"
 #include "session/login/girisformu.h"
 #include "session/records/baglantiu.h"
@@ -231,24 +232,11 @@ void TForm1::BuildPages(QWidget *parent)
 
 void TForm1::BuildLegend(QWidget *parent)
 {
-    QWidget *panel3 = Panel(parent, 27, QStringLiteral("background: rgb(239, 239, 239);"));
+    QWidget *panel3 = sayfakiti::DurumAciklamasi(parent);
     panel3->setObjectName(QStringLiteral("Panel3"));
-    auto *row = new QHBoxLayout(panel3);
-    row->setContentsMargins(6, 0, 6, 0);
-    row->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), panel3));
-    const struct
-    {
-        int status;
-        const char *text;
-    } legend[] = {{1, " Stok mevcut  "},      {2, " Telefon Açınız  "}, {3, " Yolda  "},
-                  {5, " Tedarik Sürecinde "}, {4, " Özel Sipariş  "},   {0, " Yok  "}};
-    for (const auto &entry : legend) {
-        auto *picture = new QLabel(panel3);
-        picture->setPixmap(platform::pictures::Status(entry.status));
-        row->addWidget(picture);
-        row->addWidget(new QLabel(QString::fromUtf8(entry.text), panel3));
-    }
-    row->addStretch(1);
+    panel3->setFixedHeight(27);
+    panel3->setAttribute(Qt::WA_StyledBackground);
+    panel3->setStyleSheet(QStringLiteral("background: rgb(239, 239, 239);"));
 }
 
 void TForm1::BuildMenu()

@@ -9,7 +9,6 @@
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/gridview.h"
-#include "platform/pictures.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sayfakiti.h"
@@ -29,29 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The legend under the list: each status picture with its text, blanks as they stand.
-QWidget *DurumAciklamasi(QWidget *parent)
-{
-    auto *strip = new QWidget(parent);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(6, 0, 6, 0);
-    row->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), strip));
-    const struct
-    {
-        int status;
-        const char *text;
-    } legend[] = {{1, " Stok mevcut  "},      {2, " Telefon Açınız  "}, {3, " Yolda  "},
-                  {5, " Tedarik Sürecinde "}, {4, " Özel Sipariş  "},   {0, " Yok  "}};
-    for (const auto &entry : legend) {
-        auto *picture = new QLabel(strip);
-        picture->setPixmap(platform::pictures::Status(entry.status));
-        row->addWidget(picture);
-        row->addWidget(new QLabel(QString::fromUtf8(entry.text), strip));
-    }
-    row->addStretch(1);
-    return strip;
-}
 
 // The values of the focused line the commands read.
 struct BakiyeSatiri
@@ -114,7 +90,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner)
          {.field = QStringLiteral("MIKTAR"), .kind = platform::SummaryKind::Sum},
          {.field = QStringLiteral("KALAN"), .kind = platform::SummaryKind::Sum}});
     layout->addWidget(cxGrid2, 1);
-    layout->addWidget(DurumAciklamasi(this));
+    layout->addWidget(sayfakiti::DurumAciklamasi(this));
     dip = new SiparisDipPaneli(this);
     layout->addWidget(dip);
 

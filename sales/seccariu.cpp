@@ -252,12 +252,23 @@ void Tseccari::TusSonuclari()
     sevktus->setText(QString::number(sonuc.SevkEdildi()));
 }
 
-void Tseccari::Listele(const std::function<void(TServerMethods1Client &)> &cagri)
+void Tseccari::Listele(const std::function<platform::DataSet *(TServerMethods1Client &)> &cagri)
 {
+    std::unique_ptr<platform::DataSet> cariler;
     SunucuCagrisi(*bag)
         .Ac(SunucuCagrisi::Acilis::BirKez)
         .Hatada(SunucuCagrisi::Hata::Yukari)
-        .Calistir(cagri);
+        .Calistir([&](TServerMethods1Client &proxy) { cariler = proxy.Devral(cagri(proxy)); });
+    if (!cariler)
+        return;
+    SayiBicimle(*cariler);
+    const bool dolu = cariler->RecordCount() > 0;
+    cxGrid1->SetDataSet(std::move(cariler));
+    cxGrid1->BestFit();
+    if (dolu)
+        cxGrid1->SetFocusedSourceRow(0);
+    else
+        BilgiYaz(-1);
 }
 
 void Tseccari::CariListele()
@@ -265,38 +276,12 @@ void Tseccari::CariListele()
     QString aranan = NEdit1->text();
     aranan.replace(QChar(u'ı'), QLatin1Char('i'));
     aranan = aranan.trimmed();
-    std::unique_ptr<platform::DataSet> cariler;
-    Listele([&](TServerMethods1Client &proxy) {
-        cariler = proxy.Devral(proxy.CariAra(Kopya(*bilgim), aranan));
-    });
-    if (!cariler)
-        return;
-    SayiBicimle(*cariler);
-    const bool dolu = cariler->RecordCount() > 0;
-    cxGrid1->SetDataSet(std::move(cariler));
-    cxGrid1->BestFit();
-    if (dolu)
-        cxGrid1->SetFocusedSourceRow(0);
-    else
-        BilgiYaz(-1);
+    Listele([&](TServerMethods1Client &proxy) { return proxy.CariAra(Kopya(*bilgim), aranan); });
 }
 
 void Tseccari::DurumaGoreListele(int kod)
 {
-    std::unique_ptr<platform::DataSet> cariler;
-    Listele([&](TServerMethods1Client &proxy) {
-        cariler = proxy.Devral(proxy.CariSepetVer(Kopya(*bilgim), kod));
-    });
-    if (!cariler)
-        return;
-    SayiBicimle(*cariler);
-    const bool dolu = cariler->RecordCount() > 0;
-    cxGrid1->SetDataSet(std::move(cariler));
-    cxGrid1->BestFit();
-    if (dolu)
-        cxGrid1->SetFocusedSourceRow(0);
-    else
-        BilgiYaz(-1);
+    Listele([&](TServerMethods1Client &proxy) { return proxy.CariSepetVer(Kopya(*bilgim), kod); });
 }
 
 void Tseccari::BilgiYaz(int row)

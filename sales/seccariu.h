@@ -13,6 +13,7 @@ class TSonucBilgisi;
 
 namespace platform {
 class Connection;
+class DataSet;
 class GridView;
 } // namespace platform
 
@@ -64,7 +65,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Listele(const std::function<void(class TServerMethods1Client &)> &cagri);
+    // One plain call for a customer list, then the rows shown and the first one focused.
+    void Listele(const std::function<platform::DataSet *(class TServerMethods1Client &)> &cagri);
     void BilgiYaz(int sourceRow);
     void BakiyeleriniGoster();
     // Runs an event's work; an error goes to the default error display.

@@ -2,9 +2,12 @@
 
 #include "platform/core/error.h"
 #include "platform/gridview.h"
+#include "platform/pictures.h"
 #include "platform/shell.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -81,6 +84,28 @@ void GenislikKuraliBagla(platform::GridView &grid)
         else
             grid.BestFit();
     });
+}
+
+QWidget *DurumAciklamasi(QWidget *parent)
+{
+    auto *strip = new QWidget(parent);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), strip));
+    const struct
+    {
+        int status;
+        const char *text;
+    } legend[] = {{1, " Stok mevcut  "},      {2, " Telefon Açınız  "}, {3, " Yolda  "},
+                  {5, " Tedarik Sürecinde "}, {4, " Özel Sipariş  "},   {0, " Yok  "}};
+    for (const auto &entry : legend) {
+        auto *picture = new QLabel(strip);
+        picture->setPixmap(platform::pictures::Status(entry.status));
+        row->addWidget(picture);
+        row->addWidget(new QLabel(QString::fromUtf8(entry.text), strip));
+    }
+    row->addStretch(1);
+    return strip;
 }
 
 } // namespace sayfakiti

@@ -39,6 +39,9 @@ void GosterilinceYukle(QWidget *sayfa, QObject *baglam, std::function<void()> yu
 // "Excel Kaydet": asks for an .xlsx file and writes the grid's shown rows and columns to it;
 // a failure is shown by the default error display. False when nothing was written.
 bool ExcelKaydet(const platform::GridView &grid);
+// The status legend under a list: "Durum Açıklaması:" and each stock status picture with its
+// text, blanks as they stand. The caller places and colours the strip.
+QWidget *DurumAciklamasi(QWidget *parent);
 // Lays the grid's columns out by their weights on a screen wider than 1152 pixels, or to
 // their contents on a smaller one, each time the grid is resized while it is enabled (a grid
 // being loaded keeps its layout).
