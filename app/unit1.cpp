@@ -1,5 +1,7 @@
 #include "unit1.h"
 
+#include "account/cariekstre.h"
+#include "account/sanalpos.h"
 #include "catalogue/sepetsatiracici.h"
 #include "catalogue/stoklistesi.h"
 #include "content/dosyaindiru.h"
@@ -99,6 +101,8 @@ TForm1::TForm1()
                         satirAcici.get(), this);
     oncekiSiparisler = new OncekiSiparisler(baglam, sonceki, gifoncekiler, this);
     bakiyelerSekmesi = new BakiyelerSekmesi(bagc.get(), sbilgi.get(), sTabbakiyeler, this);
+    cariEkstre = new CariEkstre(baglam, sccariekstre, gifekstre, this);
+    sanalPos = new SanalPosSayfasi(baglam, ss, sstoklistesi, this);
     connect(musteritus, &QPushButton::clicked, this, &TForm1::musteritusClick);
     connect(sepetSayfasi, &SepetSayfasi::SatirAc, this,
             [this](int sirano) { satirAcici->SepetSatiriAc(sirano); });

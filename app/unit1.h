@@ -17,6 +17,8 @@ class SepetSayfasi;
 class SepetSatirAcici;
 class OncekiSiparisler;
 class BakiyelerSekmesi;
+class CariEkstre;
+class SanalPosSayfasi;
 
 namespace platform {
 class BusyIndicator;
@@ -83,6 +85,8 @@ public:
     SepetSayfasi *sepetSayfasi;
     OncekiSiparisler *oncekiSiparisler;
     BakiyelerSekmesi *bakiyelerSekmesi;
+    CariEkstre *cariEkstre;
+    SanalPosSayfasi *sanalPos;
     std::unique_ptr<SepetSatirAcici> satirAcici; // the stock detail dialog's openers
     // General menu.
     QMenu *Genelmenu;

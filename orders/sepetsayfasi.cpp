@@ -131,7 +131,13 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     Button4 = new QPushButton(QStringLiteral("Hepsini Seç"), panelsec);
     Button5 = new QPushButton(QStringLiteral("Seçimleri Kaldır"), panelsec);
     lbluyarbakiye = new QLabel(panelsec);
-    lbluyarbakiye->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    // Its own colour whatever the style paints: the warning must stand out.
+    lbluyarbakiye->setStyleSheet(QStringLiteral("color: red;"));
+    QFont uyari(QStringLiteral("Tahoma"));
+    uyari.setBold(true);
+    uyari.setPixelSize(16);
+    lbluyarbakiye->setFont(uyari);
+    lbluyarbakiye->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     sec->addWidget(Button4);
     sec->addWidget(Button5);
     sec->addWidget(lbluyarbakiye, 1);

@@ -31,10 +31,11 @@ public:
     }
     void ShowError(const QString &text) override { errors.append(text); }
     void Terminate(int exitCode) override { exitCodes.append(exitCode); }
+    bool openUrlAnswer = true; // false: the desktop has nothing to open an address with
     bool OpenUrl(const QUrl &url) override
     {
         openedUrls.append(url);
-        return true;
+        return openUrlAnswer;
     }
     void PlaySound(int) override {}
     QString saveFileAnswer; // what the save dialog "chooses"

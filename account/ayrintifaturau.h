@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/columnlayout.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+struct SayfaBaglami;
+
+namespace platform {
+class Connection;
+class DataSet;
+class GridView;
+} // namespace platform
+
+// "Evrak Ayrıntısı": the lines of one invoice with its header and totals.
+class Tayrinti_fatura : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tayrinti_fatura(QWidget *owner);
+    ~Tayrinti_fatura() override;
+
+    static platform::ColumnLayout Kolonlar();
+
+    // The lines (FaturaGetir) and the totals (FaturaAltGetir), each behind its own connection
+    // opening that tells the user when it fails; what could not be loaded stays absent.
+    void Yukle(platform::Connection &bagc, int carino, int idno);
+    // Best fit, the header and totals labels, the window's place and size. Raises
+    // platform::Error when a field the labels need is missing (a load that failed).
+    void EnIyile();
+
+    platform::DataSet *fatura() const; // the lines; null before a load
+    platform::DataSet *alt() const;    // the totals; null before a load
+
+    platform::GridView *cxGrid2;
+    QLabel *_tarih;
+    QLabel *_evrakcinsi;
+    QLabel *_saticiadi;
+    QLabel *_evrakno;
+    QLabel *_vadegun;
+    QLabel *aratoplaml;
+    QLabel *indiriml;
+    QLabel *nettutarl;
+    QLabel *vergil;
+    QLabel *geneltoplaml;
+    QPushButton *Button1; // "Kapat"
+    QPushButton *Button2; // "Excel Kaydet"
+
+private:
+    std::unique_ptr<platform::DataSet> m_alt;
+};
+
+// Opens invoice `idno` of the session's customer. A window whose labels cannot be filled is
+// not shown: the error goes to the default error display.
+void FaturaIncele(const SayfaBaglami &baglam, int idno);

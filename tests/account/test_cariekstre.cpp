@@ -1,0 +1,290 @@
+#include "account/ayrintifaturau.h"
+#include "account/ayrintitahsilatu.h"
+#include "account/cariekstre.h"
+#include "account/ekstrehesabi.h"
+
+#include "appserver/accounts/cardpayment.h"
+#include "appserver/accounts/statement.h"
+#include "platform/busyindicator.h"
+#include "platform/connection.h"
+#include "platform/core/dataset.h"
+#include "platform/core/numberformat.h"
+#include "platform/gridview.h"
+#include "server/proxy/proxim.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
+#include "support/bekle.h"
+#include "support/demoserver.h"
+#include "support/pagerig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The statement tab against the real server on the demo database, as the demo dealer who has
+// just paid by card: the running balance, the documents behind the rows, the receipt.
+class TestCariEkstre : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsTheRunningBalanceInTheServersOrder();
+    void opensTheInvoiceBehindARow();
+    void opensACollectionWithoutAReceipt();
+    void savesAndOpensTheCardPaymentReceipt();
+    void opensNothingForOtherMovements();
+    void tellsTheUserWhenTheServerIsAway();
+
+private:
+    void Yukle();
+    // The first row whose TURADI and ACIKLAMA fit; -1 when none does.
+    int Satir(const std::function<bool(const QString &turadi, const QString &aciklama)> &uyan);
+    QString Alan(const char *field, int row) const;
+    testsupport::RecordingShell &Shell() { return m_rig->Shell(); }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::DemoServer> m_server;
+    appserver::accounts::CardPaymentReceipt m_dekont;
+    std::unique_ptr<testsupport::PageRig> m_rig;
+    CariEkstre *m_page = nullptr;
+};
+
+void TestCariEkstre::initTestCase()
+{
+    // The Documents folder of this run: where the receipts go.
+    QDir(m_home.path()).mkpath(QStringLiteral("ayar"));
+    QFile dirs(m_home.filePath(QStringLiteral("ayar/user-dirs.dirs")));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + m_home.filePath(QStringLiteral("Belgeler")).toUtf8() +
+               "\"\n");
+    dirs.close();
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("ayar")).toUtf8());
+    QCOMPARE(BelgelerKlasoru(), m_home.filePath(QStringLiteral("Belgeler")));
+
+    m_server = std::make_unique<testsupport::DemoServer>(60);
+    platform::Connection c = m_server->connection();
+    c.Open();
+    TServerMethods1Client proxy(&c);
+    appserver::accounts::CardPayment odeme;
+    odeme.customerId = proxy.BuyukGetir(QStringLiteral("DEMO-PC-0000"))->CARINO();
+    odeme.amount = 1234.56;
+    odeme.cardDigits = QStringLiteral("4111111111111111");
+    odeme.cardHolder = QStringLiteral("DENEME KART");
+    odeme.simulated = true;
+    m_dekont = appserver::accounts::RecordCardPayment(m_server->database(), odeme);
+    QVERIFY(m_dekont.number > 0);
+    // A movement with no document behind it.
+    appserver::accounts::Movement devir;
+    devir.customerId = odeme.customerId;
+    devir.when = QDateTime::currentDateTime().addDays(-400);
+    devir.kind = QStringLiteral("Devir");
+    devir.number = QStringLiteral("DV1");
+    devir.debit = 100.10;
+    appserver::accounts::AddMovement(m_server->database(), devir);
+}
+
+void TestCariEkstre::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(),
+                                                   QStringLiteral("Cari Ekstre"));
+    {
+        platform::Connection c = m_server->connection();
+        c.Open();
+        TServerMethods1Client proxy(&c);
+        m_rig->bilgi.Kopyala(*proxy.BuyukGetir("DEMO-PC-0000"));
+    }
+    m_page = new CariEkstre(m_rig->Baglam(), m_rig->Page(),
+                            new platform::BusyIndicator(&m_rig->Window()), &m_rig->Window());
+    m_rig->Show();
+}
+
+void TestCariEkstre::cleanup()
+{
+    m_rig.reset();
+}
+
+void TestCariEkstre::Yukle()
+{
+    m_rig->SwitchToPage();
+    testsupport::OlanaKadar([this] { return m_page->EKSTRE() || Shell().messages.size(); });
+    testsupport::OlanaKadar([this] { return !m_page->Yukleniyor(); });
+}
+
+int TestCariEkstre::Satir(
+    const std::function<bool(const QString &turadi, const QString &aciklama)> &uyan)
+{
+    platform::DataSet &e = *m_page->EKSTRE();
+    for (int row = 0; row < e.RecordCount(); ++row)
+        if (uyan(e.FieldByName("TURADI").StringAt(row), e.FieldByName("ACIKLAMA").StringAt(row)))
+            return row;
+    return -1;
+}
+
+QString TestCariEkstre::Alan(const char *field, int row) const
+{
+    return m_page->EKSTRE()->FieldByName(QLatin1String(field)).DisplayTextAt(row);
+}
+
+void TestCariEkstre::showsTheRunningBalanceInTheServersOrder()
+{
+    Yukle();
+    QVERIFY(Shell().messages.isEmpty());
+    platform::DataSet &e = *m_page->EKSTRE();
+    QVERIFY(e.RecordCount() > 3);
+    double bakiye = 0, borc = 0, alacak = 0;
+    for (int row = 0; row < e.RecordCount(); ++row) {
+        borc += e.FieldByName("BORC").FloatAt(row);
+        alacak += e.FieldByName("ALACAK").FloatAt(row);
+        bakiye = platform::RoundHalfAwayFromZero(
+            bakiye + e.FieldByName("BORC").FloatAt(row) - e.FieldByName("ALACAK").FloatAt(row), 2);
+        QCOMPARE(Alan("BAKIYE", row),
+                 platform::FormatFloat(QStringLiteral("#,###,##0.00"), bakiye));
+        QCOMPARE(Alan("D", row), bakiye > 0   ? QStringLiteral("B")
+                                 : bakiye < 0 ? QStringLiteral("A")
+                                              : QStringLiteral(" "));
+    }
+    // The last balance is the one the server gives the payment page.
+    platform::Connection c = m_server->connection();
+    c.Open();
+    TServerMethods1Client proxy(&c);
+    QCOMPARE(QString::number(bakiye, 'f', 2), proxy.CariDurumVer(m_rig->bilgi.CARINO()));
+
+    QCOMPARE(m_page->cxGrid5->FooterText("BORC"),
+             platform::FormatFloat(QStringLiteral("#,###,##0.00"), borc));
+    QCOMPARE(m_page->cxGrid5->FooterText("ALACAK"),
+             platform::FormatFloat(QStringLiteral("#,###,##0.00"), alacak));
+    QVERIFY(!m_page->cxGrid5->Table().isSortingEnabled());
+    QVERIFY(m_page->cxGrid5->isEnabled());
+    QVERIFY(!m_page->cxGrid5->IsColumnVisible("IDNO"));
+    QVERIFY(!m_page->cxGrid5->IsColumnOffered("CARINO"));
+    QCOMPARE(m_rig->Caption(), QStringLiteral("Cari Ekstre"));
+}
+
+void TestCariEkstre::opensTheInvoiceBehindARow()
+{
+    Yukle();
+    const int row = Satir([](const QString &t, const QString &) { return t.contains("Fatura"); });
+    QVERIFY(row >= 0);
+    m_page->cxGrid5->SetFocusedSourceRow(row);
+    QString gorulen;
+    testsupport::AcilincaYap<Tayrinti_fatura>(this, [&](Tayrinti_fatura &f) {
+        const QRect ekran = QGuiApplication::primaryScreen()->geometry();
+        gorulen = QStringList{f.windowTitle(),
+                              f._evrakno->text(),
+                              f.geneltoplaml->text(),
+                              f._evrakcinsi->text(),
+                              QString::number(f.fatura()->RecordCount() > 0),
+                              QString::number(f.geometry().left()),
+                              QString::number(ekran.width() - f.geometry().width()),
+                              QString::number(ekran.height() - f.geometry().height())}
+                      .join(QLatin1Char('|'));
+        f.close();
+    });
+    m_page->H1Click();
+    // The invoice's grand total is what the statement debits.
+    QCOMPARE(gorulen, QStringList({QStringLiteral("Evrak Ayrıntısı"), Alan("EVRAK", row),
+                                   Alan("BORC", row), Alan("TURADI", row), "1", "40", "80", "150"})
+                          .join(QLatin1Char('|')));
+    QVERIFY(Shell().messages.isEmpty());
+    QVERIFY(Shell().errors.isEmpty());
+}
+
+void TestCariEkstre::opensACollectionWithoutAReceipt()
+{
+    Yukle();
+    const int row = Satir([](const QString &t, const QString &a) {
+        return t == QLatin1String("Tahsilat") && !a.startsWith(QLatin1String("Sanal POS"));
+    });
+    QVERIFY(row >= 0);
+    QString gorulen;
+    testsupport::AcilincaYap<Tayrinti_tahsilat>(this, [&](Tayrinti_tahsilat &f) {
+        double toplam = 0;
+        for (int i = 0; i < f.TAH()->RecordCount(); ++i)
+            toplam += f.TAH()->FieldByName(QStringLiteral("Tutar")).FloatAt(i);
+        gorulen = QStringList{f.windowTitle(), QString::number(f.sirano),
+                              QString::number(f.belgeyaz->isVisible()),
+                              platform::FormatFloat(QStringLiteral("#,###,##0.00"), toplam)}
+                      .join(QLatin1Char('|'));
+        f.close();
+    });
+    m_page->cxGrid5->SetFocusedSourceRow(row);
+    emit m_page->cxGrid5->DoubleClicked(row, QStringLiteral("TURADI"));
+    QCOMPARE(gorulen, QStringList({QStringLiteral("Evrak Ayrıntı"), "0", "0", Alan("ALACAK", row)})
+                          .join(QLatin1Char('|')));
+}
+
+void TestCariEkstre::savesAndOpensTheCardPaymentReceipt()
+{
+    Yukle();
+    platform::DataSet &e = *m_page->EKSTRE();
+    QVERIFY(e.Locate(QStringLiteral("IDNO"), qint64(m_dekont.movementId)));
+    const int row = e.Row();
+    QCOMPARE(Alan("TURADI", row), QStringLiteral("Tahsilat"));
+    const QString dosya = QDir(BelgelerKlasoru())
+                              .filePath(QStringLiteral("sanalposodeme%1.pdf").arg(m_dekont.number));
+    QDir().mkpath(BelgelerKlasoru());
+    { // a receipt of an earlier fetch is replaced
+        QFile eski(dosya);
+        QVERIFY(eski.open(QIODevice::WriteOnly));
+        eski.write("eski");
+    }
+    QString gorulen;
+    testsupport::AcilincaYap<Tayrinti_tahsilat>(this, [&](Tayrinti_tahsilat &f) {
+        gorulen = QStringLiteral("%1|%2").arg(f.sirano).arg(f.belgeyaz->isVisible());
+        f.belgeyaz->click();
+        f.close();
+    });
+    m_page->cxGrid5->SetFocusedSourceRow(row);
+    m_page->H1Click();
+    QCOMPARE(gorulen, QStringLiteral("%1|1").arg(m_dekont.number));
+    QFile pdf(dosya);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.readAll(), m_dekont.pdf);
+    QCOMPARE(Shell().openedUrls, QList<QUrl>{QUrl::fromLocalFile(dosya)});
+    QVERIFY(Shell().errors.isEmpty());
+}
+
+void TestCariEkstre::opensNothingForOtherMovements()
+{
+    Yukle();
+    const int row =
+        Satir([](const QString &t, const QString &) { return EvrakTuruBul(t) == EvrakTuru::Yok; });
+    QVERIFY(row >= 0);
+    bool acildi = false;
+    testsupport::AcilincaYap<QDialog>(this, [&](QDialog &d) {
+        acildi = true;
+        d.close();
+    });
+    m_page->cxGrid5->SetFocusedSourceRow(row);
+    m_page->H1Click();
+    QTest::qWait(50);
+    QVERIFY(!acildi);
+}
+
+void TestCariEkstre::tellsTheUserWhenTheServerIsAway()
+{
+    platform::Connection kapali;
+    kapali.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    kapali.SetParam(QStringLiteral("Port"), QStringLiteral("1"));
+    m_rig->bagc = kapali;
+    Yukle();
+    QCOMPARE(Shell().messages.size(), 1);
+    QCOMPARE(Shell().messages[0].text, kBaglantiKurulamiyor);
+    QCOMPARE(Shell().messages[0].kind, 1);
+    QVERIFY(!m_page->EKSTRE());
+    QVERIFY(m_page->cxGrid5->isEnabled());
+}
+
+QTEST_MAIN(TestCariEkstre)
+#include "test_cariekstre.moc"

@@ -1,0 +1,196 @@
+#include "account/ayrintifaturau.h"
+#include "account/ayrintitahsilatu.h"
+
+#include "platform/connection.h"
+#include "platform/core/dataset.h"
+#include "platform/core/wirereply.h"
+#include "session/common/sayfakiti.h"
+#include "session/common/utils.h"
+#include "session/records/baglantiu.h"
+#include "support/bekle.h"
+#include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
+#include "support/testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+// The invoice and collection windows against a scripted server: what a failed load leaves,
+// and which receipts are saved and opened.
+class TestEvrakPencereleri : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne_data();
+    void keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne();
+    void reportsAReceiptServerThatCannotBeReached();
+    void showsNoInvoiceWhoseTotalsAreMissing_data();
+    void showsNoInvoiceWhoseTotalsAreMissing();
+
+private:
+    static std::unique_ptr<platform::DataSet> Tablo(const char *json);
+    testsupport::RecordingShell &Shell() { return **m_shell; }
+    QString Dosya() const { return DekontDosyasi(7); }
+
+    QTemporaryDir m_home;
+    appserver::ScriptedMethods m_methods;
+    std::unique_ptr<testsupport::TestServer> m_server;
+    std::unique_ptr<testsupport::ShellGuard> m_shell;
+    std::unique_ptr<QWidget> m_pencere;
+    platform::Connection m_bagc;
+    TSonucBilgisi m_bilgi;
+};
+
+std::unique_ptr<platform::DataSet> TestEvrakPencereleri::Tablo(const char *json)
+{
+    return platform::DecodeTable(QByteArray(json));
+}
+
+void TestEvrakPencereleri::initTestCase()
+{
+    QDir(m_home.path()).mkpath(QStringLiteral("ayar"));
+    QFile dirs(m_home.filePath(QStringLiteral("ayar/user-dirs.dirs")));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + m_home.filePath(QStringLiteral("Belgeler")).toUtf8() +
+               "\"\n");
+    dirs.close();
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("ayar")).toUtf8());
+    QCOMPARE(Dosya(), m_home.filePath(QStringLiteral("Belgeler/sanalposodeme7.pdf")));
+    m_server = std::make_unique<testsupport::TestServer>(m_methods);
+}
+
+void TestEvrakPencereleri::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    m_shell = std::make_unique<testsupport::ShellGuard>();
+    m_pencere = std::make_unique<QWidget>();
+    m_bagc = m_server->connection();
+    m_methods.ReturnsTable(
+        "Tahsilat",
+        Tablo(R"({"columns":[{"name":"Tarih","type":"Date"},{"name":"Türü","type":"String"},)"
+              R"({"name":"Tutar","type":"Float"}],"rows":[[46000,"Kredi Kartı",1234.5]]})"));
+    m_methods.Returns("SanalposSiranoVer", 7);
+}
+
+void TestEvrakPencereleri::cleanup()
+{
+    m_pencere.reset();
+    m_shell.reset();
+    QFile::remove(Dosya());
+}
+
+void TestEvrakPencereleri::keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne_data()
+{
+    QTest::addColumn<int>("gelen");     // bytes sent
+    QTest::addColumn<int>("duyurulan"); // the size the server announces
+    QTest::addColumn<bool>("kalir");
+    QTest::newRow("exact, in several pieces") << 2500 << 2500 << true;
+    QTest::newRow("exact, whole pieces") << 2048 << 2048 << true;
+    QTest::newRow("exact, less than a piece") << 300 << 300 << true;
+    QTest::newRow("shorter than announced") << 2047 << 2048 << false;
+    QTest::newRow("longer than announced") << 1025 << 1024 << false;
+    QTest::newRow("announced as nothing") << 300 << 0 << false;
+}
+
+void TestEvrakPencereleri::keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne()
+{
+    QFETCH(int, gelen);
+    QFETCH(int, duyurulan);
+    QFETCH(bool, kalir);
+    QByteArray pdf("%PDF-1.4\n");
+    while (pdf.size() < gelen)
+        pdf.append(char('a' + pdf.size() % 26));
+    pdf.truncate(gelen);
+    m_methods.ReturnsStream("SAnalPosPdfVer", pdf, duyurulan);
+    QDir().mkpath(BelgelerKlasoru());
+    { // what an earlier fetch left never stands in for this receipt
+        QFile eski(Dosya());
+        QVERIFY(eski.open(QIODevice::WriteOnly));
+        eski.write("eski");
+    }
+
+    Tayrinti_tahsilat f(m_pencere.get());
+    f.Yukle(m_bagc, 55);
+    QVERIFY(f.belgeyaz->isVisibleTo(&f));
+    QCOMPARE(f.sirano, 7);
+    f.belgeyaz->click();
+
+    QCOMPARE(m_methods.LastCall("SAnalPosPdfVer")->Int("sirano"), 7);
+    QCOMPARE(QFile::exists(Dosya()), kalir);
+    if (kalir) {
+        QFile saved(Dosya());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), pdf);
+        QCOMPARE(Shell().openedUrls, QList<QUrl>{QUrl::fromLocalFile(Dosya())});
+    } else {
+        QVERIFY(Shell().openedUrls.isEmpty());
+    }
+    QVERIFY(Shell().messages.isEmpty());
+    QVERIFY(Shell().errors.isEmpty());
+}
+
+void TestEvrakPencereleri::reportsAReceiptServerThatCannotBeReached()
+{
+    Tayrinti_tahsilat f(m_pencere.get());
+    f.Yukle(m_bagc, 55);
+    platform::Connection kapali;
+    kapali.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    kapali.SetParam(QStringLiteral("Port"), QStringLiteral("1"));
+    f.con = &kapali;
+    f.belgeyaz->click();
+    QCOMPARE(Shell().errors.size(), 1); // the default error display, at once, without retries
+    QVERIFY(Shell().messages.isEmpty());
+    QVERIFY(Shell().openedUrls.isEmpty());
+    QVERIFY(!QFile::exists(Dosya()));
+}
+
+void TestEvrakPencereleri::showsNoInvoiceWhoseTotalsAreMissing_data()
+{
+    QTest::addColumn<bool>("hataVerir"); // the totals call fails, or answers without TOPLAM
+    QTest::addColumn<int>("mesajlar");
+    QTest::newRow("the totals call fails") << true << 1;
+    QTest::newRow("the totals lack a field") << false << 0;
+}
+
+void TestEvrakPencereleri::showsNoInvoiceWhoseTotalsAreMissing()
+{
+    QFETCH(bool, hataVerir);
+    QFETCH(int, mesajlar);
+    m_methods.ReturnsTable(
+        "FaturaGetir",
+        Tablo(R"({"columns":[{"name":"OEMNO","type":"String"},{"name":"EVRAKNO","type":"String"},)"
+              R"({"name":"STOKHAR_MIKTAR","type":"Float"}],"rows":[["X1","SF1",2]]})"));
+    if (hataVerir)
+        m_methods.Raises("FaturaAltGetir", QStringLiteral("Evrak yok"));
+    else
+        m_methods.ReturnsTable("FaturaAltGetir",
+                               Tablo(R"({"columns":[{"name":"MATRAH","type":"Float"}],)"
+                                     R"("rows":[[10]]})"));
+    bool acildi = false;
+    testsupport::AcilincaYap<Tayrinti_fatura>(this, [&](Tayrinti_fatura &f) {
+        acildi = true;
+        f.close();
+    });
+    m_bilgi.SetCARINO(21);
+    FaturaIncele({m_pencere.get(), &m_bilgi, &m_bagc}, 90);
+    QTest::qWait(30);
+    QVERIFY(!acildi);
+    QCOMPARE(Shell().messages.size(), mesajlar);
+    QCOMPARE(Shell().errors, QStringList{QStringLiteral("Field 'TOPLAM' not found")});
+    QCOMPARE(m_methods.LastCall("FaturaGetir")->Int("carino"), 21);
+    QCOMPARE(m_methods.LastCall("FaturaGetir")->Int("idnosu"), 90);
+    QCOMPARE(m_methods.LastCall("FaturaAltGetir")->Int("idnosu"), 90);
+}
+
+QTEST_MAIN(TestEvrakPencereleri)
+#include "test_evrakpencereleri.moc"
