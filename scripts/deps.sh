@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the demo need on Debian 12. Safe to run repeatedly.
+# --demo adds what only the demo's release build uses.
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
@@ -10,6 +11,10 @@ PKGS=(
   nginx-light openssl
   libcurl4-openssl-dev python3-aiosmtpd
 )
+# The demo pays inside the window: its release build embeds the browser. The tests need none.
+if [ "${1:-}" = "--demo" ]; then
+  PKGS+=(qt6-webengine-dev)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
