@@ -6,6 +6,7 @@
 #include "platform/excelexport.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridfilterpopup.h"
+#include "platform/gridgroupmodel.h"
 #include "platform/gridheader.h"
 #include "platform/gridmodel.h"
 #include "platform/gridtable.h"
@@ -99,8 +100,11 @@ GridView::GridView(ColumnLayout layout, QWidget *parent) : QWidget(parent)
 
     connect(m_header, &GridHeader::FilterButtonClicked, this, &GridView::OpenFilter);
     connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        emit DoubleClicked(m_rows->mapToSource(index).row(), m_model->Column(index.column()).field);
+        const int row = SourceRowAt(index);
+        if (row >= 0)
+            emit DoubleClicked(row, m_model->Column(index.column()).field);
     });
+    connect(m_table, &QAbstractItemView::clicked, this, &GridView::Clicked);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { CurrentChanged(current); });
     connect(m_table, &QWidget::customContextMenuRequested, this, &GridView::ShowContextMenu);
@@ -126,8 +130,10 @@ GridView::~GridView()
     // Nothing may reach this object half destroyed: cut the connections, then the view goes
     // before the models it shows.
     for (const QObject *sender : std::initializer_list<const QObject *>{
-             m_rows, m_header, m_table, m_table->selectionModel(), m_table->horizontalScrollBar()})
-        disconnect(sender, nullptr, this, nullptr);
+             m_rows, m_groups, m_header, m_table, m_table->selectionModel(),
+             m_table->horizontalScrollBar()})
+        if (sender)
+            disconnect(sender, nullptr, this, nullptr);
     delete m_table;
 }
 
@@ -405,8 +411,7 @@ QString GridView::FooterText(const QString &field) const
 
 int GridView::FocusedSourceRow() const
 {
-    const QModelIndex current = m_table->currentIndex();
-    return current.isValid() ? m_rows->mapToSource(current).row() : -1;
+    return SourceRowAt(m_table->currentIndex());
 }
 
 QString GridView::FocusedField() const
@@ -420,7 +425,7 @@ void GridView::SetFocusedSourceRow(int sourceRow)
     const std::vector<int> columns = ShownColumns();
     const QModelIndex current = m_table->currentIndex();
     const int column = current.isValid() ? current.column() : columns.empty() ? 0 : columns.front();
-    const QModelIndex index = m_rows->mapFromSource(m_model->index(sourceRow, column));
+    const QModelIndex index = ShownIndex(sourceRow, column);
     if (!index.isValid())
         return;
     m_table->setCurrentIndex(index);
@@ -519,7 +524,7 @@ void GridView::ShowContextMenu(const QPoint &pos)
 
 void GridView::CurrentChanged(const QModelIndex &current)
 {
-    const int row = current.isValid() ? m_rows->mapToSource(current).row() : -1;
+    const int row = SourceRowAt(current);
     if (row == m_lastFocused)
         return;
     m_lastFocused = row;
@@ -534,6 +539,109 @@ void GridView::ModelWasReset()
         m_lastFocused = -1;
         emit FocusedRowChanged(-1);
     }
+}
+
+void GridView::SetGrouping(const QString &field)
+{
+    if (field.isEmpty()) {
+        if (m_groups)
+            ShowModel(m_rows);
+        return;
+    }
+    const int column = RequireColumn(field);
+    if (column < 0)
+        return;
+    if (!m_groups) {
+        m_groups = new GridGroupModel(*m_rows, *m_model, this);
+        connect(m_groups, &QAbstractItemModel::modelReset, this, &GridView::ModelWasReset);
+    }
+    m_groups->SetGroupColumn(column);
+    if (m_table->model() != m_groups)
+        ShowModel(m_groups);
+}
+
+void GridView::SetGroupSummaries(std::vector<GridSummary> summaries)
+{
+    if (m_groups)
+        m_groups->SetSummaries(std::move(summaries));
+}
+
+void GridView::SetGroupsExpanded(bool expanded)
+{
+    if (m_groups)
+        m_groups->SetAllExpanded(expanded);
+}
+
+const GridGroupModel *GridView::Groups() const
+{
+    return m_table->model() == m_groups ? m_groups : nullptr;
+}
+
+GridGroupModel *GridView::Groups()
+{
+    return m_table->model() == m_groups ? m_groups : nullptr;
+}
+
+void GridView::ShowModel(QAbstractItemModel *model)
+{
+    // A new model starts the header's sections afresh: keep what the columns were.
+    struct Section
+    {
+        bool hidden;
+        int size;
+        int visual;
+    };
+    std::vector<Section> sections;
+    for (int c = 0; c < m_header->count(); ++c)
+        sections.push_back(
+            {m_header->isSectionHidden(c), m_header->sectionSize(c), m_header->visualIndex(c)});
+    const int sortColumn = m_header->sortIndicatorSection();
+    const Qt::SortOrder sortOrder = m_header->sortIndicatorOrder();
+    disconnect(m_table->selectionModel(), nullptr, this, nullptr);
+    QItemSelectionModel *old = m_table->selectionModel();
+    m_table->setModel(model);
+    delete old;
+    for (int c = 0; c < int(sections.size()); ++c) {
+        m_header->resizeSection(c, sections[size_t(c)].size);
+        m_table->setColumnHidden(c, sections[size_t(c)].hidden);
+    }
+    for (int c = 0; c < int(sections.size()); ++c)
+        m_header->moveSection(m_header->visualIndex(c), sections[size_t(c)].visual);
+    m_header->setSortIndicator(sortColumn, sortOrder);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { CurrentChanged(current); });
+    ModelWasReset();
+}
+
+int GridView::SourceRowAt(const QModelIndex &shown) const
+{
+    if (!shown.isValid())
+        return -1;
+    if (shown.model() == m_groups)
+        return m_groups->SourceRow(shown.row());
+    return m_rows->mapToSource(shown).row();
+}
+
+QModelIndex GridView::ShownIndex(int sourceRow, int column)
+{
+    const QModelIndex filtered = m_rows->mapFromSource(m_model->index(sourceRow, column));
+    if (!filtered.isValid() || m_table->model() != m_groups)
+        return filtered;
+    int row = m_groups->RowOfFilterRow(filtered.row());
+    if (row < 0) { // a row of a closed group: the group opens to show it
+        m_groups->SetExpanded(m_groups->GroupOfFilterRow(filtered.row()), true);
+        row = m_groups->RowOfFilterRow(filtered.row());
+    }
+    return row < 0 ? QModelIndex() : m_groups->index(row, column);
+}
+
+void GridView::Clicked(const QModelIndex &index)
+{
+    if (!index.isValid() || index.model() != m_groups ||
+        m_groups->Kind(index.row()) != GridRowKind::GroupHeader)
+        return;
+    const int group = m_groups->GroupOf(index.row());
+    m_groups->SetExpanded(group, !m_groups->IsExpanded(group));
 }
 
 } // namespace platform

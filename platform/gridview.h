@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemModel;
 class QMenu;
 class QModelIndex;
 class QTableView;
@@ -21,6 +22,7 @@ namespace platform {
 class DataSet;
 class GridCellDelegate;
 class GridFilterModel;
+class GridGroupModel;
 class GridHeader;
 class GridModel;
 class GridTable;
@@ -87,6 +89,16 @@ public:
     // The footer figures under a column, as shown (several joined by a blank).
     QString FooterText(const QString &field) const;
 
+    // Grouping by the values of one column, ascending: a group row (a click opens or closes
+    // it), the group's rows, and a footer row with the group summaries, shown also when the
+    // group is closed. An empty field shows the rows ungrouped again.
+    void SetGrouping(const QString &field);
+    void SetGroupSummaries(std::vector<GridSummary> summaries);
+    void SetGroupsExpanded(bool expanded); // every group, and any new one
+    // The groups as shown; null while the grid is not grouped.
+    const GridGroupModel *Groups() const;
+    GridGroupModel *Groups();
+
     // Focus.
     int FocusedSourceRow() const; // -1 when no row is focused
     QString FocusedField() const; // field of the focused cell's column
@@ -121,11 +133,17 @@ private:
     void ShowContextMenu(const QPoint &pos);
     void CurrentChanged(const QModelIndex &current);
     void ModelWasReset();
+    // The table shows the filter model, or the group model over it.
+    void ShowModel(QAbstractItemModel *model);
+    int SourceRowAt(const QModelIndex &shown) const;
+    QModelIndex ShownIndex(int sourceRow, int column);
+    void Clicked(const QModelIndex &index);
 
     // Qt children; the destructor deletes the table before the models it shows.
     GridTable *m_table = nullptr;
     GridModel *m_model = nullptr;
     GridFilterModel *m_rows = nullptr;
+    GridGroupModel *m_groups = nullptr; // shown only while grouped
     GridHeader *m_header = nullptr;
     GridHeader *m_indicator = nullptr;
     GridCellDelegate *m_delegate = nullptr;
