@@ -1,10 +1,12 @@
 // Shared grid figures on a 100,000-row, 45-column stock table: handing a loaded DataSet to the
 // grid until the first paint, the longest stretch the GUI thread is blocked meanwhile, paging
-// through the rows, sorting, filtering, best fit, Excel export and resident memory.
+// through the rows, sorting, filtering, best fit, Excel export and resident memory; and grouping
+// the rows by one column with group footers, as the received-orders report shows them.
 // Runs on the offscreen platform unless another is set.
 #include "stocktable.h"
 
 #include "platform/core/dataset.h"
+#include "platform/gridgroupmodel.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 
@@ -216,6 +218,73 @@ void Run(bool allShown, int rows)
                 ResidentKb() / 1024);
 }
 
+// The longest stretch the GUI thread is blocked from `work` until the next paint of the rows.
+double BlockUntilPainted(PaintCounter &counter, const std::function<void()> &work)
+{
+    const int paintsBefore = counter.paints;
+    double longest = Ms(work);
+    while (counter.paints == paintsBefore)
+        longest = std::max(longest, Ms([] { QApplication::processEvents(); }));
+    return longest;
+}
+
+void RunGrouping(int rows)
+{
+    std::printf("\n== grouping %d rows by one column, group footers (sum, count) ==\n", rows);
+    platform::GridView grid(Layout(false));
+    const std::vector<platform::GridSummary> summaries{{"FLT0", platform::SummaryKind::Sum, {}},
+                                                       {"STR2", platform::SummaryKind::Count, {}}};
+    grid.SetSummaries(summaries);
+    grid.resize(1342, 800);
+    grid.show();
+    PaintCounter counter;
+    grid.Table().viewport()->installEventFilter(&counter);
+    while (counter.paints == 0)
+        QApplication::processEvents();
+    grid.SetDataSet(MakeStockTable(rows));
+    grid.ApplyProportionalWidths();
+    QApplication::processEvents();
+
+    // Columns with 6, 256 and about as many values as rows.
+    for (const char *field : {"INT0", "STR1", "STR0"}) {
+        const double group = BlockUntilPainted(counter, [&] {
+            grid.SetGrouping(QString::fromLatin1(field));
+            grid.SetGroupSummaries(summaries);
+            grid.SetGroupsExpanded(false);
+        });
+        const platform::GridGroupModel &groups = *grid.Groups();
+        std::printf("by %-4s (%6d groups): group, closed, until painted: %8.2f ms longest block; "
+                    "first footer %s / %s\n",
+                    field, groups.GroupCount(), group, qPrintable(groups.FooterText(0, "FLT0")),
+                    qPrintable(groups.FooterText(0, "STR2")));
+        const double open = BlockUntilPainted(counter, [&] { grid.SetGroupsExpanded(true); });
+        const double sort = BlockUntilPainted(counter, [&] {
+            grid.Table().sortByColumn(grid.Model().ColumnOf("FLT1"), Qt::AscendingOrder);
+        });
+        grid.Table().sortByColumn(-1, Qt::AscendingOrder);
+        const double close = BlockUntilPainted(counter, [&] { grid.SetGroupsExpanded(false); });
+        std::printf("                          open all %8.2f ms, sort inside groups %8.2f ms, "
+                    "close all %8.2f ms\n",
+                    open, sort, close);
+    }
+
+    // The report's load: new rows handed to a grid grouped by a column, then every group closed.
+    grid.SetGrouping(QStringLiteral("STR1"));
+    std::vector<double> loads;
+    for (int run = 0; run < 3; ++run) {
+        auto table = MakeStockTable(rows); // the background load's part, not timed
+        loads.push_back(BlockUntilPainted(counter, [&] {
+            grid.SetDataSet(std::move(table));
+            grid.SetGroupsExpanded(false);
+        }));
+    }
+    std::sort(loads.begin(), loads.end());
+    std::printf("new rows into the grouped grid, closed, until painted: %8.2f ms longest block "
+                "(median of 3)\n",
+                loads[1]);
+    std::printf("resident memory with the grouped grid: %ld MB\n", ResidentKb() / 1024);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -225,7 +294,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     const int rows = argc > 1 ? atoi(argv[1]) : 100000;
-    Run(false, rows);
-    Run(true, rows);
+    const bool groupingOnly = argc > 2 && QByteArray(argv[2]) == "grouping";
+    if (!groupingOnly) {
+        Run(false, rows);
+        Run(true, rows);
+    }
+    RunGrouping(rows);
     return 0;
 }

@@ -37,6 +37,8 @@ public:
     std::vector<DistinctValue> DistinctValues(int column, int limit, bool *more = nullptr) const;
 
     int SourceRow(int row) const;
+    // Every row of the model, unsorted and unfiltered: row n is the model's row n.
+    bool ShowsAllInOrder() const { return m_filters.empty() && sortColumn() < 0; }
 
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;

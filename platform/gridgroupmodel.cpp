@@ -7,10 +7,14 @@
 #include "platform/gridmodel.h"
 
 #include <QBrush>
+#include <QCollator>
 #include <QFont>
 #include <QHash>
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -67,8 +71,11 @@ void GridGroupModel::Rebuild()
     m_groupOf.clear();
     m_groups.clear();
     m_source.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        m_source[size_t(i)] = m_rows.SourceRow(i);
+    if (m_rows.ShowsAllInOrder())
+        std::iota(m_source.begin(), m_source.end(), 0);
+    else
+        for (int i = 0; i < n; ++i)
+            m_source[size_t(i)] = m_rows.SourceRow(i);
 
     if (m_column < 0) {
         m_groups.push_back({QString(), 0, n, {}});
@@ -76,31 +83,81 @@ void GridGroupModel::Rebuild()
         std::iota(m_order.begin(), m_order.end(), 0);
         m_groupOf.assign(size_t(n), 0);
     } else {
-        // One pass gives every row its group; the few groups are then sorted by their value,
-        // and the rows placed group by group, each keeping the order it had.
-        QHash<QString, int> byValue;
+        // One pass gives every row its group by the field's raw value (text as its bytes, no
+        // string made per row); the groups are then sorted by their value, and the rows placed
+        // group by group, each keeping the order it had.
         std::vector<int> groupOfRow(static_cast<size_t>(n));
-        std::vector<int> sample; // a row of each group, for comparing values
-        for (int i = 0; i < n; ++i) {
-            const QString value = m_cells.FilterText(m_source[size_t(i)], m_column);
-            auto it = byValue.find(value);
-            if (it == byValue.end()) {
-                it = byValue.insert(value, int(m_groups.size()));
-                m_groups.push_back({value, 0, 0, {}});
-                sample.push_back(m_source[size_t(i)]);
+        std::vector<int> sample; // a row of each group
+        const Field *field = m_cells.FieldOf(m_column);
+        const auto bucket = [&](auto keyOf) {
+            using Key = decltype(keyOf(0));
+            std::unordered_map<Key, int> byKey;
+            int nullGroup = -1;
+            for (int i = 0; i < n; ++i) {
+                const int row = m_source[size_t(i)];
+                int group;
+                if (field && field->IsNullAt(row)) {
+                    if (nullGroup < 0) {
+                        nullGroup = int(sample.size());
+                        sample.push_back(row);
+                    }
+                    group = nullGroup;
+                } else {
+                    const auto [it, added] = byKey.try_emplace(keyOf(row), int(sample.size()));
+                    if (added)
+                        sample.push_back(row);
+                    group = it->second;
+                }
+                groupOfRow[size_t(i)] = group;
             }
-            groupOfRow[size_t(i)] = *it;
-            ++m_groups[size_t(*it)].count;
-        }
+        };
+        const FieldType type = field ? field->DataType() : FieldType::Blob;
+        if (field && field->IsText())
+            bucket([field](int row) { return field->Utf8At(row); });
+        else if (type == FieldType::Integer || type == FieldType::LargeInt ||
+                 type == FieldType::Boolean)
+            bucket([field](int row) { return field->IntAt(row); });
+        else if (type == FieldType::Float || type == FieldType::Currency ||
+                 type == FieldType::Date || type == FieldType::DateTime)
+            bucket([field](int row) { return field->FloatAt(row) + 0.0; }); // -0 is 0
+        else
+            bucket([this](int row) { return m_cells.FilterText(row, m_column).toStdString(); });
+        m_groups.resize(sample.size());
+        for (size_t g = 0; g < sample.size(); ++g)
+            m_groups[g].value = m_cells.FilterText(sample[g], m_column);
+        for (const int g : groupOfRow)
+            ++m_groups[size_t(g)].count;
+
         std::vector<int> rank(m_groups.size());
         std::iota(rank.begin(), rank.end(), 0);
-        std::sort(rank.begin(), rank.end(), [&](int a, int b) {
-            if (m_cells.LessThan(m_column, sample[size_t(a)], sample[size_t(b)]))
-                return true;
-            if (m_cells.LessThan(m_column, sample[size_t(b)], sample[size_t(a)]))
-                return false;
-            return m_groups[size_t(a)].value < m_groups[size_t(b)].value;
-        });
+        if (field && field->IsText()) {
+            // Text sorts as the grid sorts it (the language's order, case ignored, numbers by
+            // value), through one sort key per group instead of a collation per comparison.
+            QCollator collator{QLocale()};
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            collator.setNumericMode(true);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(sample.size());
+            for (const int row : sample)
+                keys.push_back(
+                    collator.sortKey(field->IsNullAt(row) ? QString() : field->StringAt(row)));
+            std::sort(rank.begin(), rank.end(), [&](int a, int b) {
+                const bool nullA = field->IsNullAt(sample[size_t(a)]);
+                const bool nullB = field->IsNullAt(sample[size_t(b)]);
+                if (nullA || nullB)
+                    return nullA && !nullB;
+                const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+                return c != 0 ? c < 0 : m_groups[size_t(a)].value < m_groups[size_t(b)].value;
+            });
+        } else {
+            std::sort(rank.begin(), rank.end(), [&](int a, int b) {
+                if (m_cells.LessThan(m_column, sample[size_t(a)], sample[size_t(b)]))
+                    return true;
+                if (m_cells.LessThan(m_column, sample[size_t(b)], sample[size_t(a)]))
+                    return false;
+                return m_groups[size_t(a)].value < m_groups[size_t(b)].value;
+            });
+        }
         std::vector<int> position(m_groups.size()); // old group -> its place in the order
         std::vector<Group> sorted;
         sorted.reserve(m_groups.size());
