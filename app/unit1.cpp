@@ -17,6 +17,7 @@
 #include "platform/deployment.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
+#include "sales/raporformu.h"
 #include "sales/seccariu.h"
 #include "session/common/beklesinu.h"
 #include "session/common/sayfakiti.h"
@@ -271,6 +272,7 @@ void TForm1::BuildMenu()
     connect(N4, &QAction::triggered, this, [this] {
         Tkullanicikayit::Ac({this, sbilgi.get(), bagc.get()});
     });
+    connect(R1, &QAction::triggered, this, [this] { RaporlarAc(this, *bagc, *sbilgi); });
 }
 
 void TForm1::SayfaGoster(QWidget *page, bool visible)

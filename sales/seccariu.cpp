@@ -7,6 +7,8 @@
 #include "platform/core/numberformat.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
+#include "sales/raporindir.h"
+#include "sales/tarihsecu.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
@@ -161,7 +163,13 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
     layout->addLayout(panel2);
 
     PopupMenu1 = new QMenu(cxGrid1);
-    QAction *b1 = PopupMenu1->addAction(QStringLiteral("Bakiyelerini Göster"));
+    C1 = PopupMenu1->addAction(QStringLiteral("Cari Özeti Göster"));
+    PopupMenu1->addSeparator();
+    B1 = PopupMenu1->addAction(QStringLiteral("Bakiyelerini Göster"));
+    PopupMenu1->addSeparator();
+    CariAlSatTablosuSatcl1 =
+        PopupMenu1->addAction(QStringLiteral("Cari Alış Satış Tablosu (Satıcılı)"));
+    CariTopluAlacakVadeleri1 = PopupMenu1->addAction(QStringLiteral("Cari Toplu Alacak Vadeleri"));
     cxGrid1->SetContextMenu(PopupMenu1);
 
     connect(sBitBtn2, &QPushButton::clicked, this, [this] {
@@ -191,7 +199,12 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
             [this](int, const QString &) { CariSec(); });
     connect(Button1, &QPushButton::clicked, this, &Tseccari::CariSec);
     connect(Button2, &QPushButton::clicked, this, [] { platform::CurrentShell().Terminate(0); });
-    connect(b1, &QAction::triggered, this, [this] { Olay([this] { BakiyeleriniGoster(); }); });
+    connect(B1, &QAction::triggered, this, [this] { Olay([this] { BakiyeleriniGoster(); }); });
+    connect(C1, &QAction::triggered, this, [this] { Olay([this] { C1Click(); }); });
+    connect(CariAlSatTablosuSatcl1, &QAction::triggered, this,
+            [this] { Olay([this] { CariAlSatTablosuSatcl1Click(); }); });
+    connect(CariTopluAlacakVadeleri1, &QAction::triggered, this,
+            [this] { Olay([this] { CariTopluAlacakVadeleri1Click(); }); });
     // Enter in the search box lists; it must not press a button of the dialog as well.
     for (QPushButton *button : findChildren<QPushButton *>()) {
         button->setAutoDefault(false);
@@ -328,6 +341,52 @@ void Tseccari::BakiyeleriniGoster()
     auto kopya = Kopya(*bilgim);
     kopya->SetCARINO(int(d->FieldByName(QStringLiteral("CARINO")).IntAt(row)));
     KonsolBakiyeleriGoster(this, bag, std::move(kopya));
+}
+
+bool Tseccari::OdakliCari(int &carino, QString &saticisi) const
+{
+    const int row = cxGrid1->FocusedSourceRow();
+    const platform::DataSet *d = cxGrid1->Data();
+    if (!d || row < 0 || row >= d->RecordCount())
+        return false;
+    const platform::Field *no = d->FindField(QStringLiteral("CARINO"));
+    carino = no && !no->IsNullAt(row) ? int(no->IntAt(row)) : 0;
+    saticisi = Metin(*d, row, "SATICISI");
+    return true;
+}
+
+void Tseccari::RaporIndir(int raporno, int carino, const QDate &tarih1, const QDate &tarih2,
+                          const QString &saticiadi)
+{
+    ::RaporIndir(*bag, *bilgim, raporno, carino, tarih1, tarih2, saticiadi);
+}
+
+void Tseccari::C1Click()
+{
+    int carino = 0;
+    QString saticisi;
+    QDate tarih1, tarih2;
+    if (OdakliCari(carino, saticisi) && carino > 0 && TarihSor(this, false, tarih1, tarih2))
+        RaporIndir(kCariOzetiRaporu, carino, tarih1, tarih1, saticisi);
+}
+
+void Tseccari::CariAlSatTablosuSatcl1Click()
+{
+    // For the customer the salesperson acts for now, under the focused row's salesperson.
+    int carino = 0;
+    QString saticisi;
+    QDate tarih1, tarih2;
+    if (OdakliCari(carino, saticisi) && carino > 0 && TarihSor(this, true, tarih1, tarih2))
+        RaporIndir(kAlisSatisTablosuRaporu, bilgim->CARINO(), tarih1, tarih2, saticisi);
+}
+
+void Tseccari::CariTopluAlacakVadeleri1Click()
+{
+    // A salesperson of type 1 sees their own customers; everyone else all of them.
+    const QString satici = bilgim->MusteriTipi() == 1 ? bilgim->ADI() : QStringLiteral(".");
+    QDate tarih1, tarih2;
+    if (TarihSor(this, false, tarih1, tarih2))
+        RaporIndir(kCariOzetiRaporu, 0, tarih1, tarih1, satici);
 }
 
 bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi)

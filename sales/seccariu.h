@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QAction;
+class QDate;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,9 @@ public:
     void DurumaGoreListele(int kod);
     // Takes the focused customer when its number is positive and closes with OK.
     void CariSec();
+    // Fetches a report document and opens it (the old file of its name goes first).
+    void RaporIndir(int raporno, int carino, const QDate &tarih1, const QDate &tarih2,
+                    const QString &saticiadi);
 
     platform::GridView *cxGrid1;
     QLineEdit *NEdit1;
@@ -56,6 +61,10 @@ public:
     QPushButton *Button1; // "Seç"
     QPushButton *Button2; // "Vazgeç"
     QMenu *PopupMenu1;
+    QAction *C1;                       // "Cari Özeti Göster"
+    QAction *B1;                       // "Bakiyelerini Göster"
+    QAction *CariAlSatTablosuSatcl1;   // "Cari Alış Satış Tablosu (Satıcılı)"
+    QAction *CariTopluAlacakVadeleri1; // "Cari Toplu Alacak Vadeleri"
 
     // The information box's value labels by field name ("ILCE" holds district/city, "VERGI"
     // tax office/number, "TLBAKIYE" the balance line).
@@ -69,6 +78,11 @@ private:
     void Listele(const std::function<platform::DataSet *(class TServerMethods1Client &)> &cagri);
     void BilgiYaz(int sourceRow);
     void BakiyeleriniGoster();
+    void C1Click();
+    void CariAlSatTablosuSatcl1Click();
+    void CariTopluAlacakVadeleri1Click();
+    // CARINO and SATICISI of the focused customer; false when no row is focused.
+    bool OdakliCari(int &carino, QString &saticisi) const;
     // Runs an event's work; an error goes to the default error display.
     void Olay(const std::function<void()> &is);
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/columnlayout.h"
+
+#include <QDialog>
+#include <memory>
+
+class QDateTimeEdit;
+class QPushButton;
+class QTabWidget;
+class TSonucBilgisi;
+
+namespace platform {
+class Connection;
+class GridView;
+} // namespace platform
+
+// "Raporlar": the orders received and the items sold in a date range, each on its page. A page
+// loads only when "Göster" is pressed while it is the active one; the other keeps what it last
+// showed. Everything runs on the main thread, as the window waits for the server anyway.
+class Traporform : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Traporform(QWidget *owner);
+    ~Traporform() override;
+
+    std::unique_ptr<platform::Connection> bag; // its own clone of the main connection
+    TSonucBilgisi *sbilgi = nullptr;           // borrowed
+
+    static platform::ColumnLayout SiparisKolonlari();
+    static platform::ColumnLayout StokKolonlari();
+
+    // "Göster": loads the active page. A connection that stays shut ends it without a message;
+    // a server error reaches the caller (the default error display).
+    void Button1Click();
+
+    QDateTimeEdit *tarih1;
+    QDateTimeEdit *tarih2;
+    QPushButton *Button1; // "Göster"
+    QTabWidget *PageControl1;
+    QWidget *tabsiparis; // "Alınan Siparişler"
+    QWidget *tabstok;    // "Satılan Stoklar"
+    platform::GridView *siparisGrid;
+    platform::GridView *stokGrid;
+
+private:
+    void SiparisleriYukle();
+    void StoklariYukle();
+};
+
+// "Raporlar" of the main window: the reports window on a clone of `bagc` for `sbilgi`, shown
+// modally and freed.
+void RaporlarAc(QWidget *owner, const platform::Connection &bagc, TSonucBilgisi &sbilgi);
