@@ -147,11 +147,5 @@ QString DekontDosyasi(int sirano)
 
 std::optional<QByteArray> DekontBaytlari(platform::MemoryStream &akis, qint64 boy)
 {
-    if (boy == 0)
-        return std::nullopt;
-    akis.Seek(0);
-    QByteArray baytlar = platform::ReadAllInPieces(akis);
-    if (baytlar.size() != boy)
-        return std::nullopt;
-    return baytlar;
+    return platform::ReadWhole(akis, boy);
 }

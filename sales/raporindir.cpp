@@ -35,16 +35,12 @@ QString RaporIndir(platform::Connection &bag, const TSonucBilgisi &bilgim, int r
                 platform::MemoryStream *akis = proxy.RaporGetir(
                     raporno, raporno, bilgim.Sirano(), carino, saticiadi,
                     platform::DateToDayNumber(tarih1), platform::DateToDayNumber(tarih2), boy);
-                if (!akis)
-                    return;
-                akis->Seek(0);
-                if (boy == 0)
-                    return;
-                const QByteArray belge = platform::ReadAllInPieces(*akis);
-                if (belge.size() != boy)
-                    return; // arrived shorter or longer than announced
+                const std::optional<QByteArray> belge =
+                    akis ? platform::ReadWhole(*akis, boy) : std::nullopt;
+                if (!belge)
+                    return; // nothing announced, or arrived shorter or longer than announced
                 QFile file(dosya);
-                yazildi = file.open(QIODevice::WriteOnly) && file.write(belge) == belge.size();
+                yazildi = file.open(QIODevice::WriteOnly) && file.write(*belge) == belge->size();
                 file.close();
                 if (!yazildi)
                     QFile::remove(dosya); // a half-written document is no document

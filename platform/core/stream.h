@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace platform {
 
@@ -53,6 +54,20 @@ inline QByteArray ReadAllInPieces(MemoryStream &stream)
             break;
     }
     return out;
+}
+
+// A document the server announced as `size` bytes, read from the start in pieces: only when
+// it came whole. An announced size of 0, or a stream shorter or longer than announced, gives
+// nothing.
+inline std::optional<QByteArray> ReadWhole(MemoryStream &stream, qint64 size)
+{
+    stream.Seek(0);
+    if (size == 0)
+        return std::nullopt;
+    QByteArray bytes = ReadAllInPieces(stream);
+    if (bytes.size() != size)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace platform

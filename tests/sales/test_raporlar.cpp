@@ -128,7 +128,7 @@ void TestRaporlar::initTestCase()
     QVERIFY(m_home.isValid());
     // The Documents folder of the user is the test's own.
     qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", Documents().toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(m_home.path()).filePath(".config").toUtf8());
     QVERIFY(QDir().mkpath(Documents()));
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), Documents());
     m_server = std::make_unique<testsupport::TestServer>(m_methods);
