@@ -123,7 +123,7 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget *owner) : QDialog(owner)
     cxGrid2->SetRowHeight(40);
     cxGrid2->SetIncrementalSearch(true);
     cxGrid2->SetFilterButtons(true);
-    cxGrid2->SetFitToWidth(true);
+    sayfakiti::IcerigeGoreDoldurBagla(*cxGrid2);
     cxGrid2->SetSummaries(
         {{.field = QStringLiteral("OEMNO"), .kind = platform::SummaryKind::Count},
          {.field = QStringLiteral("STOKHAR_MIKTAR"), .kind = platform::SummaryKind::Sum}});

@@ -48,7 +48,7 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget *owner) : QDialog(owner)
     cxGrid2->SetIncrementalSearch(true);
     cxGrid2->SetFilterButtons(true);
     cxGrid2->SetFooter(true);
-    cxGrid2->SetFitToWidth(true);
+    sayfakiti::IcerigeGoreDoldurBagla(*cxGrid2);
     layout->addWidget(cxGrid2, 1);
 
     auto *alt = new QHBoxLayout;

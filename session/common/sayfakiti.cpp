@@ -73,6 +73,18 @@ bool ExcelKaydet(const platform::GridView &grid)
     }
 }
 
+void IcerigeGoreDoldurBagla(platform::GridView &grid)
+{
+    // Queued: when the grid hears of its new size its table has not been given it yet.
+    QObject::connect(
+        &grid, &platform::GridView::Resized, &grid,
+        [&grid] {
+            grid.BestFit();
+            grid.FitToWidth();
+        },
+        Qt::QueuedConnection);
+}
+
 void GenislikKuraliBagla(platform::GridView &grid)
 {
     QObject::connect(&grid, &platform::GridView::Resized, &grid, [&grid] {

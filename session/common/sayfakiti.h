@@ -46,5 +46,9 @@ QWidget *DurumAciklamasi(QWidget *parent);
 // their contents on a smaller one, each time the grid is resized while it is enabled (a grid
 // being loaded keeps its layout).
 void GenislikKuraliBagla(platform::GridView &grid);
+// Fits the columns to their contents and stretches them over the grid's width, each time the
+// grid is resized: the detail windows' lists. Judged afresh every time, so a layout pass made
+// before the window had its size leaves nothing behind.
+void IcerigeGoreDoldurBagla(platform::GridView &grid);
 
 } // namespace sayfakiti

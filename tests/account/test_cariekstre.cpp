@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -178,7 +179,16 @@ void TestCariEkstre::opensTheInvoiceBehindARow()
     QVERIFY(row >= 0);
     m_page->cxGrid5->SetFocusedSourceRow(row);
     QString gorulen;
+    bool dolu = false;
     testsupport::AcilincaYap<Tayrinti_fatura>(this, [&](Tayrinti_fatura &f) {
+        // The lines fill the list's width once the window has its size.
+        dolu = QTest::qWaitFor([&f] {
+            QTableView &table = f.cxGrid2->Table();
+            int toplam = 0;
+            for (const int column : f.cxGrid2->ShownColumns())
+                toplam += table.horizontalHeader()->sectionSize(column);
+            return std::abs(toplam - table.viewport()->width()) <= 2;
+        });
         const QRect ekran = QGuiApplication::primaryScreen()->geometry();
         gorulen = QStringList{f.windowTitle(),
                               f._evrakno->text(),
@@ -196,6 +206,7 @@ void TestCariEkstre::opensTheInvoiceBehindARow()
     QCOMPARE(gorulen, QStringList({QStringLiteral("Evrak Ayrıntısı"), Alan("EVRAK", row),
                                    Alan("BORC", row), Alan("TURADI", row), "1", "40", "80", "150"})
                           .join(QLatin1Char('|')));
+    QVERIFY(dolu);
     QVERIFY(Shell().messages.isEmpty());
     QVERIFY(Shell().errors.isEmpty());
 }
