@@ -35,6 +35,9 @@ void ApplyStyle(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // The embedded browser shares its drawing context with the windows; asked before the
+    // application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvena B2B"));
     ApplyStyle(app);

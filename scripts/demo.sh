@@ -40,6 +40,8 @@ export DORVENA_SERVER_PORT=$PORT DORVENA_WEB_PORT=$WEB_PORT
 export DORVENA_IP_ECHO_URL=http://127.0.0.1:$WEB_PORT/ip.php DORVENA_PUBLIC_IP_ECHO_URL=http://127.0.0.1:$WEB_PORT/ip
 export DORVENA_DOWNLOAD_HOST=http://127.0.0.1:$WEB_PORT DORVENA_WEB_ADDRESS=http://127.0.0.1:$WEB_PORT/
 export DORVENA_MACHINE_ID=${DORVENA_MACHINE_ID:-DEMO-PC-0000}
+# The embedded browser's sandbox cannot run as root (a fresh machine's set-up often is).
+[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 echo
 echo "Sign in as BAYI / 1234 (other demo users: SATICI, YETKILI, CARI3, CARI4 with DORVENA_MACHINE_ID=DEMO-PC-0001..4)."
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
