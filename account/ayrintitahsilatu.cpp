@@ -117,7 +117,7 @@ void Tayrinti_tahsilat::belgeyazClick()
                 platform::MemoryStream *akis = proxy.SAnalPosPdfVer(sirano, boy);
                 if (!akis)
                     return;
-                if (const std::optional<QByteArray> pdf = DekontBaytlari(*akis, boy)) {
+                if (const std::optional<QByteArray> pdf = platform::ReadWhole(*akis, boy)) {
                     QDir().mkpath(BelgelerKlasoru());
                     QFile out(dosya);
                     if (out.open(QIODevice::WriteOnly) && out.write(*pdf) != pdf->size()) {
@@ -143,9 +143,4 @@ QString DekontDosyasi(int sirano)
 {
     return BelgelerKlasoru() + QStringLiteral("/sanalposodeme") + QString::number(sirano) +
            QStringLiteral(".pdf");
-}
-
-std::optional<QByteArray> DekontBaytlari(platform::MemoryStream &akis, qint64 boy)
-{
-    return platform::ReadWhole(akis, boy);
 }

@@ -2,9 +2,7 @@
 
 #include "platform/columnlayout.h"
 
-#include <QByteArray>
 #include <QDialog>
-#include <optional>
 
 class QPushButton;
 struct SayfaBaglami;
@@ -13,7 +11,6 @@ namespace platform {
 class Connection;
 class DataSet;
 class GridView;
-class MemoryStream;
 } // namespace platform
 
 // "Evrak Ayrıntı": the rows of one collection or payment, and for a card payment its receipt
@@ -51,6 +48,3 @@ void TahsilatIncele(const SayfaBaglami &baglam, int idno);
 
 // The receipt file of card payment `sirano`: "sanalposodeme<sirano>.pdf" in the Documents folder.
 QString DekontDosyasi(int sirano);
-// The receipt's bytes read from the start in pieces of 1024, kept only when the server announced
-// a size and exactly that many arrived.
-std::optional<QByteArray> DekontBaytlari(platform::MemoryStream &akis, qint64 boy);
