@@ -110,7 +110,11 @@ public:
         }
         const int invoices = 4 + int(m_rng.bounded(6u));
         for (int n = 0; n < invoices; ++n) {
-            const QDate day = start.addDays(int(m_rng.bounded(178u)));
+            // Every customer bought something in the last four weeks (a return three days
+            // later still before today), so a report of a recent range is never empty; the
+            // rest is spread over the half year.
+            const QDate day = n == 0 ? m_today.addDays(-4 - int(m_rng.bounded(25u)))
+                                     : start.addDays(int(m_rng.bounded(178u)));
             owed += WriteInvoice(c, At(day, m_rng), false);
             if (m_rng.bounded(10u) == 0)
                 owed -= WriteInvoice(c, At(day.addDays(3), m_rng), true);

@@ -158,7 +158,9 @@ QByteArray Receivables(Database &db, const auth::Scope &user, const QString &sal
     PdfDocument pdf(QStringLiteral("Cari Toplu Alacak Vadeleri"),
                     PdfDocument::Orientation::Landscape);
     pdf.Heading(QStringLiteral("Cari Toplu Alacak Vadeleri — %1").arg(Day(day)));
-    pdf.Field(QStringLiteral("Satıcı:"), filter.isEmpty() ? QStringLiteral("Tümü") : salesperson);
+    // A salesperson asking by their own name sees only their customers: the heading says so.
+    const bool everyone = salesperson.isEmpty() || salesperson == QLatin1String(".");
+    pdf.Field(QStringLiteral("Satıcı:"), everyone ? QStringLiteral("Tümü") : salesperson);
     pdf.Field(QStringLiteral("Cari Sayısı:"), QString::number(rows.size()));
     pdf.Space();
     pdf.Table(Columns{{QStringLiteral("Cari Kod"), 2},
