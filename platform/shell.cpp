@@ -88,6 +88,22 @@ DialogResult ResultOf(DialogButton button)
     return ResultNone;
 }
 
+bool IsWebLink(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return scheme == QLatin1String("mailto") && !url.path().isEmpty();
+}
+
+bool OpenWebLink(const QString &target)
+{
+    const QUrl url(target.trimmed(), QUrl::StrictMode);
+    return IsWebLink(url) && CurrentShell().OpenUrl(url);
+}
+
 Shell &CurrentShell()
 {
     return *Installed();

@@ -76,6 +76,12 @@ Shell &CurrentShell();
 // Installs a Shell for the rest of the run (or until replaced); returns the previous one.
 std::unique_ptr<Shell> InstallShell(std::unique_ptr<Shell> shell);
 
+// Opens a link that came from outside the program (the server's texts, adverts) through the
+// current Shell, only when it is a web or mail address (http, https, mailto): anything else could
+// start a local program or open a local file. Returns whether the link was handed on.
+bool OpenWebLink(const QString &target);
+bool IsWebLink(const QUrl &url);
+
 // The desktop Shell: message boxes on screen, QDesktopServices, std::_Exit. The message
 // box drawing can be replaced by the program (the Turkish box) through SetMessageBox.
 class DesktopShell : public Shell
