@@ -15,6 +15,8 @@
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
 #include "platform/deployment.h"
+#include "platform/marquee/marqueecollection.h"
+#include "platform/marquee/realtimemarquee.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
 #include "sales/raporformu.h"
@@ -85,9 +87,18 @@ TForm1::TForm1()
     QWidget *panel5 = Panel(central, 40, QStringLiteral("background: rgb(12, 52, 97);"));
     panel5->setObjectName(QStringLiteral("Panel5"));
     auto *bottom = new QHBoxLayout(panel5);
-    bottom->setContentsMargins(6, 0, 6, 0);
-    kayanyazi = new QLabel(panel5);
-    kayanyazi->setStyleSheet(QStringLiteral("color: white;"));
+    bottom->setContentsMargins(0, 0, 0, 0);
+    kayanyazi = new TRealTimeMarquee(panel5);
+    kayanyazi->setObjectName(QStringLiteral("kayanyazi"));
+    kayanyazi->setFixedHeight(40);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(24);
+    kayanyazi->setFont(arial);
+    QPalette colours = kayanyazi->palette();
+    colours.setColor(QPalette::Window, QColor(12, 52, 97));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    kayanyazi->setPalette(colours);
+    kayanyazi->SetSpacing(5);
     bottom->addWidget(kayanyazi, 1);
     layout->addWidget(panel5);
     setCentralWidget(central);
@@ -381,6 +392,18 @@ void TForm1::BaslangicIsleri()
             self->activateWindow();
         }
     });
+}
+
+void TForm1::KayanYaziYenile(const QString &text)
+{
+    kayanyazi->SetActive(false);
+    kayanyazi->Items().Clear();
+    if (!text.trimmed().isEmpty()) {
+        TMarqueeItem &item = kayanyazi->Items().Add();
+        item.SetText(text);
+        item.SetStyle(msHTML);
+    }
+    kayanyazi->SetActive(true);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -12,6 +12,7 @@ class QToolButton;
 class QWidget;
 class QAction;
 class TSonucBilgisi;
+class TRealTimeMarquee;
 class StokListesi;
 class SepetSayfasi;
 class SepetSatirAcici;
@@ -43,6 +44,8 @@ public:
     void AnaBilgiAl();
     void musteritusClick(); // "Başka Cari Seç"
     void BaslangicIsleri();
+    // The ticker shows the server's text: one HTML item, none for a blank text.
+    void KayanYaziYenile(const QString &text);
 
     std::unique_ptr<TSonucBilgisi> sbilgi;
     std::unique_ptr<platform::Connection> bagc;
@@ -79,7 +82,7 @@ public:
     QWidget *sTabbakiyeler;
     QWidget *ss;
     // Bottom.
-    QLabel *kayanyazi;
+    TRealTimeMarquee *kayanyazi;
     // The pages' own parts.
     StokListesi *stokListesi;
     SepetSayfasi *sepetSayfasi;

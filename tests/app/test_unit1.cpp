@@ -1,6 +1,8 @@
 #include "app/unit1.h"
 
 #include "platform/connection.h"
+#include "platform/marquee/marqueecollection.h"
+#include "platform/marquee/realtimemarquee.h"
 #include "session/records/baglantiu.h"
 #include "support/recordingshell.h"
 
@@ -32,6 +34,8 @@ private slots:
     void menuEntriesOpenTheRequestFormsModally_data();
     void menuEntriesOpenTheRequestFormsModally();
     void webSiteEntryGivesTheFocusBackToTheSearch();
+    void tickerShowsOnlyAText_data();
+    void tickerShowsOnlyAText();
 
 private:
     std::unique_ptr<testsupport::ShellGuard> m_shell;
@@ -181,6 +185,35 @@ void TestUnit1::webSiteEntryGivesTheFocusBackToTheSearch()
     QCOMPARE((**m_shell).openedUrls, QList<QUrl>{QUrl(window.websitesi1->text())});
     QCOMPARE(window.focusWidget(), static_cast<QWidget *>(window.araedit));
     QCOMPARE(window.araedit->selectedText(), QStringLiteral("fren"));
+}
+
+void TestUnit1::tickerShowsOnlyAText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");
+    const QString html = QStringLiteral(" <B>Kampanya</B> &bull; ");
+    QTest::newRow("HTML as received") << html << QStringList{html};
+    QTest::newRow("blank") << QStringLiteral(" \t\r\n ") << QStringList{};
+    QTest::newRow("empty") << QString() << QStringList{};
+}
+
+void TestUnit1::tickerShowsOnlyAText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, items);
+    TForm1 form;
+    QCOMPARE(form.kayanyazi->Spacing(), 5);
+    QCOMPARE(form.kayanyazi->font().pixelSize(), 24);
+    form.KayanYaziYenile(QStringLiteral("önceki metin"));
+    form.KayanYaziYenile(text);
+    QStringList shown;
+    form.kayanyazi->Items().SaveToStrings(shown);
+    QCOMPARE(shown, items);
+    for (int i = 0; i < form.kayanyazi->Items().Count(); ++i)
+        QCOMPARE(form.kayanyazi->Items().Items(i)->Style(), msHTML);
+    // Active either way; only a ticker with an item runs its timer.
+    QVERIFY(form.kayanyazi->Active());
+    QCOMPARE(form.kayanyazi->TickPending(), !items.isEmpty());
 }
 
 QTEST_MAIN(TestUnit1)
