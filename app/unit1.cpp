@@ -21,8 +21,10 @@
 #include "platform/shell.h"
 #include "sales/raporformu.h"
 #include "sales/seccariu.h"
+#include "server/proxy/proxim.h"
 #include "session/common/beklesinu.h"
 #include "session/common/sayfakiti.h"
+#include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
 #include "session/login/girisformu.h"
 #include "session/records/baglantiu.h"
@@ -392,6 +394,14 @@ void TForm1::BaslangicIsleri()
             self->activateWindow();
         }
     });
+    // The ticker's text, fetched on a worker over a copy of the connection.
+    auto metin = std::make_shared<QString>();
+    SunucuCagrisi(*bagc).ArkaPlanda(
+        [metin](TServerMethods1Client &proxy) { *metin = proxy.KayanYaziGetir(); },
+        [self, metin](bool basarili) {
+            if (self && basarili)
+                self->KayanYaziYenile(*metin);
+        });
 }
 
 void TForm1::KayanYaziYenile(const QString &text)
