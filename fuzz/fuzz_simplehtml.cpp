@@ -10,12 +10,22 @@
 #include <cstdint>
 #include <memory>
 
+namespace {
+std::unique_ptr<QGuiApplication> g_app;
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
+    g_app = std::make_unique<QGuiApplication>(*argc, *argv);
     return 0;
+}
+
+// The replay ends the application before the process exits, as a program's main would.
+extern "C" void B2BFuzzerShutdown()
+{
+    g_app.reset();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

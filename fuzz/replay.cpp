@@ -9,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
+// A target's own clean-up before the process ends, when it has one.
+extern "C" __attribute__((weak)) void B2BFuzzerShutdown();
 
 int main(int argc, char **argv)
 {
@@ -34,6 +36,8 @@ int main(int argc, char **argv)
             ++replayed;
         }
     }
+    if (B2BFuzzerShutdown)
+        B2BFuzzerShutdown();
     std::printf("%d inputs replayed\n", replayed);
     return replayed > 0 ? 0 : 1;
 }
