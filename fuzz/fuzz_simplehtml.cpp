@@ -8,24 +8,28 @@
 #include <QPainter>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace {
-std::unique_ptr<QGuiApplication> g_app;
-}
+// Lives until the process ends: destroying it among the exit handlers, after Qt's own globals
+// are gone, would crash libFuzzer's exit. The replay ends it properly through B2BFuzzerShutdown.
+QGuiApplication *g_app = nullptr;
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_app = std::make_unique<QGuiApplication>(*argc, *argv);
+    g_app = new QGuiApplication(*argc, *argv);
+    // The font engine's warnings about odd fonts would fill the log, input after input.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 
 // The replay ends the application before the process exits, as a program's main would.
 extern "C" void B2BFuzzerShutdown()
 {
-    g_app.reset();
+    delete g_app;
+    g_app = nullptr;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -39,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             image.fill(Qt::blue);
         }
     };
-    static QImage surface(256, 32, QImage::Format_ARGB32_Premultiplied);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(24);
+    // A small surface: what falls outside is clipped, as in a ticker narrower than its text.
+    static QImage surface(96, 24, QImage::Format_ARGB32_Premultiplied);
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(16);
+        return f;
+    }();
     QPainter painter(&surface);
     html::Canvas canvas(&surface, font, Qt::white);
     canvas.painter = &painter;
