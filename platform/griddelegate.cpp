@@ -5,9 +5,7 @@
 #include "platform/gridmodel.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QPainter>
-#include <QTableView>
 
 namespace platform {
 
@@ -23,54 +21,11 @@ QStyle *StyleOf(const QStyleOptionViewItem &option)
     return option.widget ? option.widget->style() : QApplication::style();
 }
 
-// A group row reads across the whole row: each cell paints its own piece of one caption that
-// starts at the first column shown. False for any other row.
-bool PaintGroupRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index)
+// A group row reads across the whole row, over the grid lines: the table draws it (GridTable)
+// after the cells, so its cells draw nothing.
+bool IsGroupRow(const QModelIndex &index)
 {
-    if (GridRowKind(index.data(GridGroupModel::KindRole).toInt()) != GridRowKind::GroupHeader)
-        return false;
-    const auto *view = qobject_cast<const QTableView *>(option.widget);
-    int left = option.rect.left();
-    int right = option.rect.right();
-    if (view) {
-        const QHeaderView *header = view->horizontalHeader();
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            if (!header->isSectionHidden(logical)) {
-                left = header->sectionViewportPosition(logical);
-                break;
-            }
-        }
-        right = std::max(right, view->viewport()->width());
-    }
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->save();
-    painter->setClipRect(option.rect);
-    painter->fillRect(option.rect, selected ? option.palette.highlight()
-                                            : index.data(Qt::BackgroundRole).value<QBrush>());
-    painter->setPen(selected ? option.palette.highlightedText().color()
-                             : option.palette.text().color());
-    const QRect row(left, option.rect.top(), right - left, option.rect.height());
-    // The open/closed mark: a triangle pointing down or right.
-    const int mark = 8;
-    const QPointF c(row.left() + 4 + mark / 2.0, row.center().y() + 0.5);
-    QPolygonF triangle;
-    if (index.data(GridGroupModel::ExpandedRole).toBool())
-        triangle << QPointF(c.x() - 4, c.y() - 2) << QPointF(c.x() + 4, c.y() - 2)
-                 << QPointF(c.x(), c.y() + 3);
-    else
-        triangle << QPointF(c.x() - 2, c.y() - 4) << QPointF(c.x() + 3, c.y())
-                 << QPointF(c.x() - 2, c.y() + 4);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setBrush(painter->pen().color());
-    painter->drawPolygon(triangle);
-    QFont font = option.font;
-    font.setBold(true);
-    painter->setFont(font);
-    painter->drawText(row.adjusted(mark + 10, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(GridGroupModel::GroupCaptionRole).toString());
-    painter->restore();
-    return true;
+    return GridRowKind(index.data(GridGroupModel::KindRole).toInt()) == GridRowKind::GroupHeader;
 }
 
 } // namespace
@@ -88,7 +43,7 @@ void GridCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const
 {
-    if (PaintGroupRow(painter, option, index))
+    if (IsGroupRow(index))
         return;
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
@@ -136,7 +91,7 @@ void GridPainterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                 const QModelIndex &index) const
 {
     const DataSet *data = m_model.Data();
-    if (!data || !m_painter || PaintGroupRow(painter, option, index))
+    if (!data || !m_painter || IsGroupRow(index))
         return;
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);

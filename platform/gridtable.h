@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// The table inside a GridView: incremental search only in searchable columns, and the
-// column chooser button held in the corner above the row indicator.
+// The table inside a GridView: incremental search only in searchable columns, the column
+// chooser button held in the corner above the row indicator, and the group rows of a grouped
+// grid drawn across the whole row.
 class GridTable : public QTableView
 {
     Q_OBJECT
@@ -20,8 +21,11 @@ public:
 
 protected:
     void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void PaintGroupRows();
+
     QPointer<QWidget> m_corner;
     bool m_incrementalSearch = true;
 };

@@ -12,6 +12,7 @@
 #include "platform/gridtable.h"
 #include "platform/gridwidths.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -105,6 +106,7 @@ GridView::GridView(ColumnLayout layout, QWidget *parent) : QWidget(parent)
             emit DoubleClicked(row, m_model->Column(index.column()).field);
     });
     connect(m_table, &QAbstractItemView::clicked, this, &GridView::Clicked);
+    m_table->installEventFilter(this);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { CurrentChanged(current); });
     connect(m_table, &QWidget::customContextMenuRequested, this, &GridView::ShowContextMenu);
@@ -605,8 +607,12 @@ void GridView::ShowModel(QAbstractItemModel *model)
         m_header->resizeSection(c, sections[size_t(c)].size);
         m_table->setColumnHidden(c, sections[size_t(c)].hidden);
     }
+    // Placed from the left, so a later move cannot shift a column already in its place.
+    std::vector<int> byVisual(sections.size());
     for (int c = 0; c < int(sections.size()); ++c)
-        m_header->moveSection(m_header->visualIndex(c), sections[size_t(c)].visual);
+        byVisual[size_t(sections[size_t(c)].visual)] = c;
+    for (int v = 0; v < int(byVisual.size()); ++v)
+        m_header->moveSection(m_header->visualIndex(byVisual[size_t(v)]), v);
     m_header->setSortIndicator(sortColumn, sortOrder);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { CurrentChanged(current); });
@@ -633,6 +639,33 @@ QModelIndex GridView::ShownIndex(int sourceRow, int column)
         row = m_groups->RowOfFilterRow(filtered.row());
     }
     return row < 0 ? QModelIndex() : m_groups->index(row, column);
+}
+
+bool GridView::eventFilter(QObject *watched, QEvent *event)
+{
+    // On a group row the keys open and close the group: right or +, left or -, Enter turns.
+    if (watched != m_table || event->type() != QEvent::KeyPress || m_table->model() != m_groups)
+        return QWidget::eventFilter(watched, event);
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid() || m_groups->Kind(current.row()) != GridRowKind::GroupHeader)
+        return false;
+    const int group = m_groups->GroupOf(current.row());
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        m_groups->SetExpanded(group, true);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Minus:
+        m_groups->SetExpanded(group, false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_groups->SetExpanded(group, !m_groups->IsExpanded(group));
+        return true;
+    default:
+        return false;
+    }
 }
 
 void GridView::Clicked(const QModelIndex &index)

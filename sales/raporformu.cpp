@@ -12,9 +12,11 @@
 #include "session/records/baglantiu.h"
 
 #include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -157,6 +159,7 @@ void Traporform::SiparisleriYukle()
     SayiBicimle(*rows);
     siparisGrid->SetDataSet(std::move(rows));
     siparisGrid->SetGroupsExpanded(false); // one closed group per salesperson with its totals
+    siparisGrid->BestFit();
 }
 
 void Traporform::StoklariYukle()
@@ -177,6 +180,7 @@ void Traporform::StoklariYukle()
     rows->First();
     const bool dolu = rows->RecordCount() > 0;
     stokGrid->SetDataSet(std::move(rows));
+    stokGrid->BestFit();
     if (dolu)
         stokGrid->SetFocusedSourceRow(0);
 }
@@ -186,6 +190,9 @@ void RaporlarAc(QWidget *owner, const platform::Connection &bagc, TSonucBilgisi 
     Traporform form(owner);
     form.bag = std::make_unique<platform::Connection>(bagc);
     form.sbilgi = &sbilgi;
+    // The whole work area also where no window manager maximises windows.
+    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
     form.exec();
 }

@@ -175,9 +175,10 @@ void SeedBasket(Database &db, const DemoCustomer &c, const std::vector<StockItem
 void SeedOrder(Database &db, const DemoCustomer &c, SiparisDurumu state,
                const std::vector<StockItem> &stock, QDate today, Dice &dice)
 {
-    // Newly received orders came in over the last days, today's included, so the reports of
-    // a recent range have them; the others are up to three months old.
-    const int daysBack = state == SiparisDurumu::Alindi ? dice.Between(0, 2) : dice.Between(1, 90);
+    // Newly received orders are today's, so the reports of today have them; the others are up
+    // to three months old. The dice are thrown alike for both, keeping the rest of the demo.
+    const int age = dice.Between(1, 90);
+    const int daysBack = state == SiparisDurumu::Alindi ? 0 : age;
     const QString tarih = Timestamp(today, daysBack, dice);
     const bool seen = state != SiparisDurumu::Alindi;
     const qint64 siparisId = db.Insert(

@@ -3,6 +3,7 @@
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -210,6 +211,13 @@ void TestGridGroup::opensAndClosesAGroupByClickAndByFocus()
     clickRow(2);
     QVERIFY(!grid->Groups()->IsExpanded(1));
 
+    // On a group row the keys open and close it.
+    table.setCurrentIndex(table.model()->index(2, 1));
+    QTest::keyClick(&table, Qt::Key_Right);
+    QVERIFY(grid->Groups()->IsExpanded(1));
+    QTest::keyClick(&table, Qt::Key_Minus);
+    QVERIFY(!grid->Groups()->IsExpanded(1));
+
     // Focusing a record of a closed group opens that group.
     grid->SetFocusedSourceRow(5); // order 6, MEHMET
     QCOMPARE(grid->FocusedSourceRow(), 5);
@@ -229,6 +237,13 @@ void TestGridGroup::keepsTheColumnsAndTheGridFooter()
     QVERIFY(!grid->Groups());
     QCOMPARE(grid->Table().model()->rowCount(), 7);
     QVERIFY(!grid->IsColumnVisible("SATICIADI"));
+    // Order and widths of the columns as the user left them survive a change of grouping.
+    QHeaderView &header = *grid->Table().horizontalHeader();
+    header.moveSection(header.visualIndex(3), 1); // TUTAR first of the shown
+    grid->SetColumnWidth("IDNO", 77);
+    grid->SetGrouping("SATICIADI");
+    QCOMPARE(grid->ShownColumns(), (std::vector<int>{3, 1, 2}));
+    QCOMPARE(grid->ColumnWidth("IDNO"), 77);
 }
 
 QTEST_MAIN(TestGridGroup)
