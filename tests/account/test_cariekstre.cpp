@@ -2,6 +2,7 @@
 #include "account/ayrintitahsilatu.h"
 #include "account/cariekstre.h"
 #include "account/ekstrehesabi.h"
+#include "account/sanalpos.h"
 
 #include "appserver/accounts/cardpayment.h"
 #include "appserver/accounts/statement.h"
@@ -23,13 +24,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
+#include <httplib.h>
 
 // The statement tab against the real server on the demo database, as the demo dealer who has
-// just paid by card: the running balance, the documents behind the rows, the receipt.
+// just paid by test card on the payment page: the running balance, the documents behind the
+// rows, the receipt.
 class TestCariEkstre : public QObject
 {
     Q_OBJECT
@@ -55,7 +60,8 @@ private:
 
     QTemporaryDir m_home;
     std::unique_ptr<testsupport::DemoServer> m_server;
-    appserver::accounts::CardPaymentReceipt m_dekont;
+    int m_dekontNo = 0;
+    QByteArray m_dekontPdf;
     std::unique_ptr<testsupport::PageRig> m_rig;
     CariEkstre *m_page = nullptr;
 };
@@ -72,21 +78,50 @@ void TestCariEkstre::initTestCase()
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("ayar")).toUtf8());
     QCOMPARE(BelgelerKlasoru(), m_home.filePath(QStringLiteral("Belgeler")));
 
-    m_server = std::make_unique<testsupport::DemoServer>(60);
+    m_server = std::make_unique<testsupport::DemoServer>(
+        60, appserver::content::CardPaymentProvider::SimulatedBank);
     platform::Connection c = m_server->connection();
     c.Open();
     TServerMethods1Client proxy(&c);
-    appserver::accounts::CardPayment odeme;
-    odeme.customerId = proxy.BuyukGetir(QStringLiteral("DEMO-PC-0000"))->CARINO();
-    odeme.amount = 1234.56;
-    odeme.cardDigits = QStringLiteral("4111111111111111");
-    odeme.cardHolder = QStringLiteral("DENEME KART");
-    odeme.simulated = true;
-    m_dekont = appserver::accounts::RecordCardPayment(m_server->database(), odeme);
-    QVERIFY(m_dekont.number > 0);
+    const qint32 carino = proxy.BuyukGetir(QStringLiteral("DEMO-PC-0000"))->CARINO();
+    const QString cariAdi = proxy.BuyukGetir(QStringLiteral("DEMO-PC-0000"))->CariAdi();
+    // The dealer pays 250,40 by test card on the page the "Sanal Pos" tab opens.
+    const QUrl adres =
+        OdemeAdresi(m_server->url(QString()), carino, cariAdi, proxy.CariDurumVer(carino));
+    httplib::Client web("127.0.0.1", m_server->port());
+    const httplib::Result form =
+        web.Get(adres.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString());
+    QVERIFY(form && form->status == 200);
+    static const QRegularExpression token(QStringLiteral("name=\"islem\" value=\"([^\"]+)\""));
+    const QUrlQuery sorgu(adres);
+    QByteArray govde;
+    const QList<QPair<QString, QString>> alanlar{
+        {"carino", sorgu.queryItemValue("carino", QUrl::FullyDecoded)},
+        {"sube", sorgu.queryItemValue("sube", QUrl::FullyDecoded)},
+        {"firmasi", sorgu.queryItemValue("firmasi", QUrl::FullyDecoded)},
+        {"bakiye", sorgu.queryItemValue("bakiye", QUrl::FullyDecoded)},
+        {"islem", token.match(QString::fromStdString(form->body)).captured(1)},
+        {"tutar", "250,40"},
+        {"kartsahibi", "DENEME KART"},
+        {"kartno", "4242 4242 4242 4242"},
+        {"sonkullanma", QDate::currentDate().addYears(2).toString("MM/yy")},
+        {"cvv", "123"}};
+    for (const auto &[ad, deger] : alanlar)
+        govde += (govde.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(ad) + '=' +
+                 QUrl::toPercentEncoding(deger);
+    const httplib::Result odendi =
+        web.Post("/miravel.html", govde.toStdString(), "application/x-www-form-urlencoded");
+    QVERIFY(odendi);
+    QCOMPARE(odendi->status, 200);
+    static const QRegularExpression dekont(QStringLiteral("Dekont No</td><td>(\\d+)<"));
+    m_dekontNo = dekont.match(QString::fromStdString(odendi->body)).captured(1).toInt();
+    QVERIFY(m_dekontNo > 0);
+    m_dekontPdf = appserver::accounts::CardPaymentPdf(m_server->database(), m_dekontNo);
+    QVERIFY(m_dekontPdf.startsWith("%PDF"));
+
     // A movement with no document behind it.
     appserver::accounts::Movement devir;
-    devir.customerId = odeme.customerId;
+    devir.customerId = carino;
     devir.when = QDateTime::currentDateTime().addDays(-400);
     devir.kind = QStringLiteral("Devir");
     devir.number = QStringLiteral("DV1");
@@ -215,7 +250,7 @@ void TestCariEkstre::opensACollectionWithoutAReceipt()
 {
     Yukle();
     const int row = Satir([](const QString &t, const QString &a) {
-        return t == QLatin1String("Tahsilat") && !a.startsWith(QLatin1String("Sanal POS"));
+        return t == QLatin1String("Tahsilat") && !a.contains(QLatin1String("Sanal POS"));
     });
     QVERIFY(row >= 0);
     QString gorulen;
@@ -238,12 +273,14 @@ void TestCariEkstre::opensACollectionWithoutAReceipt()
 void TestCariEkstre::savesAndOpensTheCardPaymentReceipt()
 {
     Yukle();
-    platform::DataSet &e = *m_page->EKSTRE();
-    QVERIFY(e.Locate(QStringLiteral("IDNO"), qint64(m_dekont.movementId)));
-    const int row = e.Row();
-    QCOMPARE(Alan("TURADI", row), QStringLiteral("Tahsilat"));
-    const QString dosya = QDir(BelgelerKlasoru())
-                              .filePath(QStringLiteral("sanalposodeme%1.pdf").arg(m_dekont.number));
+    // The payment made on the page: its card's last digits and amount.
+    const int row = Satir([](const QString &t, const QString &a) {
+        return t == QLatin1String("Tahsilat") && a.contains(QLatin1String("**** 4242"));
+    });
+    QVERIFY(row >= 0);
+    QCOMPARE(Alan("ALACAK", row), QStringLiteral("250,40"));
+    const QString dosya =
+        QDir(BelgelerKlasoru()).filePath(QStringLiteral("sanalposodeme%1.pdf").arg(m_dekontNo));
     QDir().mkpath(BelgelerKlasoru());
     { // a receipt of an earlier fetch is replaced
         QFile eski(dosya);
@@ -258,10 +295,10 @@ void TestCariEkstre::savesAndOpensTheCardPaymentReceipt()
     });
     m_page->cxGrid5->SetFocusedSourceRow(row);
     m_page->H1Click();
-    QCOMPARE(gorulen, QStringLiteral("%1|1").arg(m_dekont.number));
+    QCOMPARE(gorulen, QStringLiteral("%1|1").arg(m_dekontNo));
     QFile pdf(dosya);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
-    QCOMPARE(pdf.readAll(), m_dekont.pdf);
+    QCOMPARE(pdf.readAll(), m_dekontPdf);
     QCOMPARE(Shell().openedUrls, QList<QUrl>{QUrl::fromLocalFile(dosya)});
     QVERIFY(Shell().errors.isEmpty());
 }

@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-DemoServer::DemoServer(int items)
+DemoServer::DemoServer(int items, appserver::content::CardPaymentProvider payments)
 {
     appserver::DatabaseOptions options;
     options.path = m_dir.filePath(QStringLiteral("demo.sqlite"));
@@ -19,7 +19,7 @@ DemoServer::DemoServer(int items)
     m_pool = std::make_unique<appserver::DatabasePool>(options);
     appserver::RegisterAllMethods(m_handlers, *m_pool);
     m_server = std::make_unique<TestServer>(m_handlers, TestServer::Options(),
-                                            appserver::MakeFirmWebHost(*m_pool));
+                                            appserver::MakeFirmWebHost(*m_pool, payments));
 }
 
 DemoServer::~DemoServer()

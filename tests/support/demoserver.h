@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appserver/content/cardpaymentpage.h"
 #include "appserver/data/databasepool.h"
 #include "appserver/transport/methodhandlers.h"
 #include "testserver.h"
@@ -29,7 +30,9 @@ namespace testsupport {
 class DemoServer
 {
 public:
-    explicit DemoServer(int items = 300);
+    // `payments`: who approves the card-payment page's payments (none by default).
+    explicit DemoServer(int items = 300, appserver::content::CardPaymentProvider payments =
+                                             appserver::content::CardPaymentProvider::None);
     ~DemoServer();
     DemoServer(const DemoServer &) = delete;
     DemoServer &operator=(const DemoServer &) = delete;
