@@ -93,6 +93,7 @@ private slots:
     void readsColours();
     void measuresPicturesAndAsksForEachSourceOnce();
     void collectsLinksWhereTheyAreDrawn();
+    void pausesOnlyThroughItsOwner();
     void survivesHostileMarkup_data();
     void survivesHostileMarkup();
 };
@@ -352,6 +353,20 @@ void TestSimpleHtml::collectsLinksWhereTheyAreDrawn()
     QCOMPARE(links.IndexOfLinkAt(links.GetBounds(1).center().x(), 20), 1);
     links.Clear();
     QCOMPARE(links.Count(), 0);
+}
+
+void TestSimpleHtml::pausesOnlyThroughItsOwner()
+{
+    TSimpleHTML document(QStringLiteral("a<DUR>b</DUR><DUR/>c"));
+    QImage surface = Surface(QSize(100, 20));
+    QPainter painter(&surface);
+    html::Canvas canvas(&surface, BaseFont(), Qt::black);
+    canvas.painter = &painter;
+    document.Draw(canvas, surface.rect()); // without a handler nothing waits
+    QList<int> pauses;
+    document.OnPause = [&pauses](int ms) { pauses << ms; };
+    document.Draw(canvas, surface.rect());
+    QCOMPARE(pauses, QList<int>({500, 500}));
 }
 
 void TestSimpleHtml::survivesHostileMarkup_data()
