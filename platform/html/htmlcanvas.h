@@ -39,6 +39,8 @@ public:
     ~TCanvasRecall();
     TCanvasRecall(const TCanvasRecall &) = delete;
     TCanvasRecall &operator=(const TCanvasRecall &) = delete;
+    // The font as it was when the recall was made.
+    const QFont &Font() const { return m_font; }
 
 private:
     Canvas &m_canvas;

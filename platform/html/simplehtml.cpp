@@ -372,6 +372,7 @@ void TSimpleHTMLNode::SetAttribute(const QString &name, const QString &value)
 {
     if (value.isEmpty())
         return;
+    Changed();
     for (auto &[key, v] : m_attributes)
         if (key.compare(name, Qt::CaseInsensitive) == 0) {
             v = value;
@@ -388,18 +389,22 @@ TSimpleHTMLNode *TSimpleHTMLNode::GetChildren(int index) const
 TSimpleHTMLNode *TSimpleHTMLNode::AddChild(const QString &tagName)
 {
     m_children.push_back(std::make_unique<TSimpleHTMLNode>(this, tagName.toUpper()));
+    Changed();
     return m_children.back().get();
 }
 
 void TSimpleHTMLNode::RemoveChild(int index)
 {
-    if (index >= 0 && index < ChildCount())
+    if (index >= 0 && index < ChildCount()) {
         m_children.erase(m_children.begin() + index);
+        Changed();
+    }
 }
 
 void TSimpleHTMLNode::RemoveAllChildren()
 {
     m_children.clear();
+    Changed();
 }
 
 void TSimpleHTMLNode::ApplyStyle(Canvas &canvas) const
@@ -452,9 +457,27 @@ void TSimpleHTMLNode::ApplyStyle(Canvas &canvas) const
 
 QSize TSimpleHTMLNode::Extend(Canvas &canvas)
 {
+    const int dpi = canvas.LogicalDpi();
+    if (m_measured && m_measured->device == canvas.device && m_measured->dpi == dpi &&
+        m_measured->font == canvas.font)
+        return m_measured->size;
     html::TCanvasRecall recall(canvas);
     ApplyStyle(canvas);
-    return ExtendStyled(canvas);
+    const QSize size = ExtendStyled(canvas);
+    m_measured = Measured{recall.Font(), canvas.device, dpi, size};
+    return size;
+}
+
+void TSimpleHTMLNode::Changed()
+{
+    for (TSimpleHTMLNode *node = this; node; node = node->m_parent)
+        node->m_measured.reset();
+}
+
+void TSimpleHTMLNode::SetText(const QString &text)
+{
+    m_text = text;
+    Changed();
 }
 
 QSize TSimpleHTMLNode::ExtendStyled(Canvas &canvas)

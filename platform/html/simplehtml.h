@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/html/htmlcanvas.h"
@@ -29,7 +30,7 @@ public:
     TSimpleHTMLNode *Parent() const { return m_parent; }
     const QString &TagName() const { return m_tagName; }
     const QString &Text() const { return m_text; }
-    void SetText(const QString &text) { m_text = text; }
+    void SetText(const QString &text);
     int Index() const;
     int ChildCount() const { return int(m_children.size()); }
     TSimpleHTML *Document();
@@ -59,6 +60,8 @@ protected:
 
 private:
     QSize ExtendStyled(html::Canvas &canvas);
+    // Forgets the remembered sizes of this node and the nodes above it.
+    void Changed();
     void DrawStyled(html::Canvas &canvas, const QRect &rect);
     void DrawImage(html::Canvas &canvas, const QRect &rect);
     void DrawText(html::Canvas &canvas, const QRect &rect) const;
@@ -69,6 +72,17 @@ private:
     QString m_text;
     std::vector<std::unique_ptr<TSimpleHTMLNode>> m_children;
     QList<QPair<QString, QString>> m_attributes; // names in upper case
+
+    // The last size measured, for the font it was measured in: drawing measures every child
+    // before drawing it, so without this a deep tree would shape the same text again and again.
+    struct Measured
+    {
+        QFont font;
+        const QPaintDevice *device = nullptr;
+        int dpi = 0;
+        QSize size;
+    };
+    std::optional<Measured> m_measured;
 };
 
 // A parsed document, the root node "HTML". Parsing never fails outright: a fault stops it, the

@@ -93,6 +93,7 @@ private slots:
     void readsColours();
     void measuresPicturesAndAsksForEachSourceOnce();
     void collectsLinksWhereTheyAreDrawn();
+    void measuresAgainAfterAChange();
     void pausesOnlyThroughItsOwner();
     void survivesHostileMarkup_data();
     void survivesHostileMarkup();
@@ -353,6 +354,24 @@ void TestSimpleHtml::collectsLinksWhereTheyAreDrawn()
     QCOMPARE(links.IndexOfLinkAt(links.GetBounds(1).center().x(), 20), 1);
     links.Clear();
     QCOMPARE(links.Count(), 0);
+}
+
+void TestSimpleHtml::measuresAgainAfterAChange()
+{
+    TSimpleHTML document(QStringLiteral("<I><B>ab</B></I>"));
+    QImage surface = Surface();
+    html::Canvas canvas(&surface, BaseFont(), Qt::black);
+    const QSize before = document.Extend(canvas);
+    TSimpleHTMLNode *bold = document.GetChildren(0)->GetChildren(0);
+    bold->SetText(QStringLiteral("abab"));
+    const QSize longer = document.Extend(canvas);
+    QVERIFY(longer.width() > before.width());
+    canvas.SetPointSize(20);
+    QVERIFY(document.Extend(canvas).height() > longer.height());
+    canvas.SetPointSize(10);
+    bold->AddChild(QStringLiteral("IMG"))
+        ->SetAttribute(QStringLiteral("WIDTH"), QStringLiteral("7"));
+    QCOMPARE(document.Extend(canvas).width(), 7); // its own text now gives way to its children
 }
 
 void TestSimpleHtml::pausesOnlyThroughItsOwner()
