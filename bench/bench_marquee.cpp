@@ -95,6 +95,9 @@ Load Measure(TForm1 &form, PaintCounter &counter, int seconds)
 
 int main(int argc, char **argv)
 {
+    // Without a screen the figures come from the offscreen platform, which has no X server.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString item = TickerText(2000);
     std::printf("HTML item: %lld characters, valid=%d\n", qlonglong(item.size()),
