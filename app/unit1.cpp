@@ -2,9 +2,14 @@
 
 #include "account/cariekstre.h"
 #include "account/sanalpos.h"
+#include "icerikyukleyici.h"
+
+#include "catalogue/pazarlamalistesi.h"
 #include "catalogue/sepetsatiracici.h"
 #include "catalogue/stoklistesi.h"
+#include "content/acilisreklamu.h"
 #include "content/dosyaindiru.h"
+#include "content/duyurular.h"
 #include "content/formistekyeniu.h"
 #include "content/kullanicikayitu.h"
 #include "content/mailformu.h"
@@ -13,9 +18,11 @@
 #include "orders/sepetsayfasi.h"
 #include "orders/tumsiparisleru.h"
 #include "platform/busyindicator.h"
+#include "platform/callbackchannel.h"
 #include "platform/connection.h"
 #include "platform/deployment.h"
 #include "platform/marquee/marqueecollection.h"
+#include "platform/marquee/marqueeitem.h"
 #include "platform/marquee/realtimemarquee.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
@@ -30,6 +37,7 @@
 #include "session/records/baglantiu.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,6 +45,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
+#include <QMovie>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -57,6 +66,27 @@ QWidget *Panel(QWidget *parent, int height, const QString &style = QString())
         panel->setStyleSheet(style);
     }
     return panel;
+}
+
+// Shows an animated picture in `label`, replacing the one it had; false when the bytes are no
+// picture (the old one stays).
+bool GifGoster(QLabel *label, const QByteArray &bytes)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    auto movie = std::make_unique<QMovie>(buffer.get());
+    if (!movie->isValid())
+        return false;
+    QMovie *old = label->movie();
+    // The movie owns its bytes; the label owns the movie.
+    buffer->setParent(movie.get());
+    movie->setParent(label);
+    buffer.release();
+    label->setMovie(movie.get());
+    movie.release()->start();
+    delete old;
+    return true;
 }
 
 } // namespace
@@ -86,23 +116,36 @@ TForm1::TForm1()
     layout->addWidget(sPageControl1, 1);
     BuildLegend(central);
     layout->addWidget(central->findChild<QWidget *>(QStringLiteral("Panel3")));
-    QWidget *panel5 = Panel(central, 40, QStringLiteral("background: rgb(12, 52, 97);"));
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    auto *bottom = new QHBoxLayout(panel5);
+    Panel5 = Panel(central, 40, QStringLiteral("background: rgb(12, 52, 97);"));
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    auto *bottom = new QVBoxLayout(Panel5);
     bottom->setContentsMargins(0, 0, 0, 0);
-    kayanyazi = new TRealTimeMarquee(panel5);
+    bottom->setSpacing(0);
+    // The lower banner scrolls above the text line; hidden until a banner arrives.
+    RealTimeMarquee1 = new TRealTimeMarquee(Panel5);
+    RealTimeMarquee1->setObjectName(QStringLiteral("RealTimeMarquee1"));
+    RealTimeMarquee1->SetSpacing(5);
+    RealTimeMarquee1->Items().Add().SetStyle(msOwnerDraw);
+    RealTimeMarquee1->OnDrawItem = [this](TRealTimeMarquee &, TMarqueeItem &, QImage &bitmap) {
+        bitmap = Image3;
+    };
+    RealTimeMarquee1->hide();
+    bottom->addWidget(RealTimeMarquee1, 1);
+    kayanyazi = new TRealTimeMarquee(Panel5);
     kayanyazi->setObjectName(QStringLiteral("kayanyazi"));
     kayanyazi->setFixedHeight(40);
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(24);
     kayanyazi->setFont(arial);
-    QPalette colours = kayanyazi->palette();
-    colours.setColor(QPalette::Window, QColor(12, 52, 97));
-    colours.setColor(QPalette::WindowText, Qt::white);
-    kayanyazi->setPalette(colours);
+    for (TRealTimeMarquee *marquee : {RealTimeMarquee1, kayanyazi}) {
+        QPalette colours = marquee->palette();
+        colours.setColor(QPalette::Window, QColor(12, 52, 97));
+        colours.setColor(QPalette::WindowText, Qt::white);
+        marquee->setPalette(colours);
+    }
     kayanyazi->SetSpacing(5);
-    bottom->addWidget(kayanyazi, 1);
-    layout->addWidget(panel5);
+    bottom->addWidget(kayanyazi);
+    layout->addWidget(Panel5);
     setCentralWidget(central);
     BuildMenu();
     const SayfaBaglami baglam{this, sbilgi.get(), bagc.get()};
@@ -117,6 +160,11 @@ TForm1::TForm1()
     bakiyelerSekmesi = new BakiyelerSekmesi(bagc.get(), sbilgi.get(), sTabbakiyeler, this);
     cariEkstre = new CariEkstre(baglam, sccariekstre, gifekstre, this);
     sanalPos = new SanalPosSayfasi(baglam, ss, sstoklistesi, this);
+    yeniStoklar = new PazarlamaListesi(baglam, PazarlamaListesi::Tur::Yeniler, syeniler, gifyeniler,
+                                       satirAcici.get(), this);
+    kampanyaliStoklar = new PazarlamaListesi(baglam, PazarlamaListesi::Tur::Kampanyali, skampanyali,
+                                             gifkampanyali, satirAcici.get(), this);
+    duyurular = new Duyurular(baglam, sTabSheetduyuru, gifduyuru, Hedefler(), this);
     connect(musteritus, &QPushButton::clicked, this, &TForm1::musteritusClick);
     connect(sepetSayfasi, &SepetSayfasi::SatirAc, this,
             [this](int sirano) { satirAcici->SepetSatiriAc(sirano); });
@@ -164,8 +212,9 @@ void TForm1::BuildHeader(QWidget *parent)
     row->addStretch(1);
 
     RxGIFAnimator1 = new QLabel(panel1);
-    RxGIFAnimator1->setFixedWidth(409);
+    RxGIFAnimator1->setFixedSize(409, 100);
     RxGIFAnimator1->setAlignment(Qt::AlignCenter);
+    RxGIFAnimator1->setScaledContents(true);
     row->addWidget(RxGIFAnimator1);
     Button3 = new QToolButton(panel1);
     Button3->setFixedSize(84, 84);
@@ -354,6 +403,8 @@ void TForm1::MusteriTipiKurallari()
         SayfaGoster(skampanyali, false);
     stokListesi->MusteriTipiKurallari(tip);
     sepetSayfasi->MusteriTipiKurallari(tip);
+    yeniStoklar->MusteriTipiKurallari(tip);
+    kampanyaliStoklar->MusteriTipiKurallari(tip);
 }
 
 void TForm1::musteritusClick()
@@ -375,33 +426,41 @@ void TForm1::AnaBilgiAl()
 
 void TForm1::BaslangicIsleri()
 {
+    IcerikYukle(true);
+    BildirimKanaliniAc(); // without waiting for the start-up work
+}
+
+void TForm1::IcerikYukle(bool baslangic)
+{
+    m_icerikYukleniyor = true;
+    auto yukleyici = std::make_shared<IcerikYukleyici>(*this);
+    auto hata = std::make_shared<bool>(false);
     QPointer<TForm1> self(this);
-    // The labels belong to the main thread: the worker hands the change over and waits.
-    const auto onMain = [self](auto &&change) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, &change] {
-                if (self)
-                    change(*self);
-            },
-            Qt::BlockingQueuedConnection);
-    };
-    ArkaPlanda([onMain] { onMain([](TForm1 &f) { f.AnaBilgiAl(); }); })->Await([self] {
+    ArkaPlanda([yukleyici, hata] {
+        try {
+            yukleyici->HepsiniYukle();
+        } catch (...) {
+            *hata = true; // shown after the continuation
+            throw;
+        }
+    })->Await([self, baslangic, hata] {
         if (!self)
             return;
-        if (self->isMinimized()) {
+        if (baslangic && self->isMinimized()) {
             self->showMaximized();
             self->activateWindow();
         }
+        // A reload that failed shows no advert; the start-up work's continuation always does.
+        if (baslangic || !*hata)
+            self->AcilisReklamGoster();
+        if (!self)
+            return;
+        self->m_icerikYukleniyor = false;
+        if (self->m_bekleyenYenileme > 0) {
+            --self->m_bekleyenYenileme;
+            self->IcerikYukle(false);
+        }
     });
-    // The ticker's text, fetched on a worker over a copy of the connection.
-    auto metin = std::make_shared<QString>();
-    SunucuCagrisi(*bagc).ArkaPlanda(
-        [metin](TServerMethods1Client &proxy) { *metin = proxy.KayanYaziGetir(); },
-        [self, metin](bool basarili) {
-            if (self && basarili)
-                self->KayanYaziYenile(*metin);
-        });
 }
 
 void TForm1::KayanYaziYenile(const QString &text)
@@ -414,6 +473,97 @@ void TForm1::KayanYaziYenile(const QString &text)
         item.SetStyle(msHTML);
     }
     kayanyazi->SetActive(true);
+}
+
+void TForm1::BildirimYenile()
+{
+    if (m_icerikYukleniyor)
+        ++m_bekleyenYenileme;
+    else
+        IcerikYukle(false);
+}
+
+void TForm1::BildirimKanaliniAc()
+{
+    DSClientCallbackChannelManager1 = std::make_unique<platform::CallbackChannel>(
+        QStringLiteral("Holvaro"), QStringLiteral("HolvaroId"));
+    // The callback runs on the channel's thread: it only queues the reload and answers.
+    const QPointer<TForm1> form(this);
+    DSClientCallbackChannelManager1->RegisterCallback(*bagc, [form](const QJsonValue &) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [form] {
+                    if (form)
+                        form->BildirimYenile();
+                },
+                Qt::QueuedConnection);
+        return QJsonValue(true);
+    });
+}
+
+void TForm1::BannerGoster(Banner banner, const BannerSonucu &sonuc)
+{
+    switch (banner) {
+    case Banner::Baslik:
+        if (sonuc.durum == BannerSonucu::Geldi)
+            GifGoster(RxGIFAnimator1, sonuc.veri);
+        break;
+    case Banner::Ust:
+        if (sonuc.durum == BannerSonucu::Yok) {
+            delete RxGIFAnimator2->movie();
+            RxGIFAnimator2->clear();
+            RxGIFAnimator2->setFixedHeight(0);
+        } else if (sonuc.durum == BannerSonucu::Geldi && GifGoster(RxGIFAnimator2, sonuc.veri)) {
+            RxGIFAnimator2->setFixedHeight(RxGIFAnimator2->movie()->frameRect().height());
+        }
+        break;
+    case Banner::Alt:
+        if (sonuc.durum == BannerSonucu::Yok) {
+            RealTimeMarquee1->SetActive(false);
+            RealTimeMarquee1->hide();
+            Panel5->setFixedHeight(40);
+        } else if (sonuc.durum == BannerSonucu::Geldi && sonuc.veri.size() > 10) {
+            const QImage picture = QImage::fromData(sonuc.veri, "BMP");
+            if (picture.isNull())
+                break;
+            Image3 = picture;
+            RealTimeMarquee1->SetActive(false);
+            RealTimeMarquee1->Items().UnprepareAll(); // drawn again from the new picture
+            RealTimeMarquee1->setFixedHeight(Image3.height());
+            RealTimeMarquee1->show();
+            RealTimeMarquee1->SetActive(true);
+            Panel5->setFixedHeight(Image3.height() + 40);
+        }
+        break;
+    }
+}
+
+void TForm1::AcilisReklamGoster()
+{
+    if (_acilisadet == 0)
+        return;
+    QString arama;
+    {
+        Tacilisreklam reklam(this);
+        reklam.Ac(*bagc, *sbilgi);
+        if (reklam.exec() != QDialog::Accepted)
+            return;
+        arama = reklam.arama;
+    }
+    HedefeGit(arama); // after the dialog is gone
+}
+
+ReklamHedefleri TForm1::Hedefler()
+{
+    return {[this] { sayfakiti::SekmeyeGec(skampanyali); },
+            [this] { sayfakiti::SekmeyeGec(syeniler); },
+            [this](const QString &text) { stokListesi->Ara(text); }};
+}
+
+void TForm1::HedefeGit(const QString &arama)
+{
+    ::HedefeGit(arama, Hedefler());
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

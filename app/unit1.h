@@ -1,5 +1,8 @@
 #pragma once
 
+#include "content/bannerlar.h"
+
+#include <QImage>
 #include <QMainWindow>
 #include <memory>
 
@@ -20,9 +23,13 @@ class OncekiSiparisler;
 class BakiyelerSekmesi;
 class CariEkstre;
 class SanalPosSayfasi;
+class PazarlamaListesi;
+struct ReklamHedefleri;
+class Duyurular;
 
 namespace platform {
 class BusyIndicator;
+class CallbackChannel;
 class Connection;
 } // namespace platform
 
@@ -46,6 +53,18 @@ public:
     void BaslangicIsleri();
     // The ticker shows the server's text: one HTML item, none for a blank text.
     void KayanYaziYenile(const QString &text);
+
+    // What the content loaders change, on the main thread.
+    void BannerGoster(Banner banner, const BannerSonucu &sonuc);
+    // The opening adverts, when there are any, and the target the user clicked.
+    void AcilisReklamGoster();
+    // An advert's or an announcement's target: a tab, or a stock search.
+    void HedefeGit(const QString &arama);
+    // Listens for the server's notifications; each one queues a reload of the content.
+    void BildirimKanaliniAc();
+    // A notification's reload. Reloads run one after another, in the order they were asked for.
+    void BildirimYenile();
+    bool IcerikYukleniyor() const { return m_icerikYukleniyor; }
 
     std::unique_ptr<TSonucBilgisi> sbilgi;
     std::unique_ptr<platform::Connection> bagc;
@@ -82,6 +101,9 @@ public:
     QWidget *sTabbakiyeler;
     QWidget *ss;
     // Bottom.
+    QWidget *Panel5;
+    TRealTimeMarquee *RealTimeMarquee1; // the lower banner
+    QImage Image3;                      // the lower banner's picture
     TRealTimeMarquee *kayanyazi;
     // The pages' own parts.
     StokListesi *stokListesi;
@@ -90,6 +112,10 @@ public:
     BakiyelerSekmesi *bakiyelerSekmesi;
     CariEkstre *cariEkstre;
     SanalPosSayfasi *sanalPos;
+    PazarlamaListesi *yeniStoklar;
+    PazarlamaListesi *kampanyaliStoklar;
+    Duyurular *duyurular;
+    std::unique_ptr<platform::CallbackChannel> DSClientCallbackChannelManager1;
     std::unique_ptr<SepetSatirAcici> satirAcici; // the stock detail dialog's openers
     // General menu.
     QMenu *Genelmenu;
@@ -120,4 +146,10 @@ private:
         int order;
     };
     std::vector<PageSlot> m_pages;
+
+    // The start-up work (`baslangic`) or a notification's reload, in the background.
+    void IcerikYukle(bool baslangic);
+    ReklamHedefleri Hedefler();
+    bool m_icerikYukleniyor = false;
+    int m_bekleyenYenileme = 0;
 };

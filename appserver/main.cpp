@@ -125,6 +125,9 @@ void AddOptions(QCommandLineParser &parser)
         {QStringLiteral("set-banner"),
          QStringLiteral("Set banner SLOT=FILE (1, 2: GIF; 3: BMP; empty FILE removes), then end."),
          QStringLiteral("slot=file")},
+        {QStringLiteral("set-campaign"),
+         QStringLiteral("Put item CODE on campaign at PRICE (CODE= ends its campaign), then end."),
+         QStringLiteral("code=price")},
         {QStringLiteral("set-installer"),
          QStringLiteral("Serve this file as /exe/VelkorSetup.exe, then end."),
          QStringLiteral("path")},
@@ -262,6 +265,24 @@ int RunCommand(const QCommandLineParser &parser)
             appserver::SetBannerFromFile(db, slot, pair.mid(eq + 1));
         std::printf("banner stored\n");
     }
+    if (parser.isSet(QStringLiteral("set-campaign"))) {
+        const QString pair = parser.value(QStringLiteral("set-campaign"));
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const double price = pair.mid(eq + 1).toDouble(&ok);
+        const bool ends = eq > 0 && pair.mid(eq + 1).isEmpty();
+        if (eq <= 0 || (!ends && (!ok || price <= 0)))
+            throw platform::Error(QStringLiteral("--set-campaign takes CODE=PRICE or CODE="));
+        appserver::Transaction tx(db);
+        const int changed =
+            db.Exec(QStringLiteral("UPDATE stok SET kampanyali = ?, kampfiyat = ? WHERE kod = ?"),
+                    {ends ? 0 : 1, ends ? 0.0 : price, pair.left(eq)})
+                .numRowsAffected();
+        tx.Commit();
+        if (changed == 0)
+            throw platform::Error(QStringLiteral("There is no item %1").arg(pair.left(eq)));
+        std::printf(ends ? "campaign ended\n" : "campaign stored\n");
+    }
     if (parser.isSet(QStringLiteral("set-installer"))) {
         appserver::SetInstaller(db, parser.value(QStringLiteral("set-installer")));
         std::printf("installer stored\n");
@@ -281,7 +302,8 @@ int RunCommand(const QCommandLineParser &parser)
     }
     // Clients reload their counters and content on any notification: tell the running server.
     bool changed = parser.isSet(QStringLiteral("advance-order"));
-    for (const char *name : {"set-ticker", "set-advert", "remove-advert", "set-banner", "set"})
+    for (const char *name :
+         {"set-ticker", "set-advert", "remove-advert", "set-banner", "set-campaign", "set"})
         changed = changed || parser.isSet(QString::fromLatin1(name));
     if (changed) {
         try {
@@ -360,10 +382,9 @@ int main(int argc, char *argv[])
     parser.process(app);
     try {
         bool command = false;
-        for (const char *name :
-             {"init-db", "seed-demo", "register-computer", "set", "broadcast", "set-ticker",
-              "set-advert", "remove-advert", "set-banner", "set-installer", "advance-order",
-              "outbox"})
+        for (const char *name : {"init-db", "seed-demo", "register-computer", "set", "broadcast",
+                                 "set-ticker", "set-advert", "remove-advert", "set-banner",
+                                 "set-campaign", "set-installer", "advance-order", "outbox"})
             command = command || parser.isSet(QString::fromLatin1(name));
         return command ? RunCommand(parser) : Serve(parser, stopSignals);
     } catch (const platform::Error &e) {

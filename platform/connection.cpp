@@ -111,14 +111,23 @@ void Connection::Open()
     if (result->status != 200)
         throw ConnectionError(
             QStringLiteral("The server refused the connection: %1").arg(ErrorText(result)));
+    const std::lock_guard lock(m_clientLock);
     m_client = std::move(client);
 }
 
 void Connection::Close()
 {
+    const std::lock_guard lock(m_clientLock);
     if (m_client)
         m_client->stop();
     m_client.reset();
+}
+
+void Connection::Interrupt()
+{
+    const std::lock_guard lock(m_clientLock);
+    if (m_client)
+        m_client->stop();
 }
 
 QByteArray Connection::Call(const QString &method, const QByteArray &body)

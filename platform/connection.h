@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 namespace httplib {
 class Client;
@@ -36,6 +37,9 @@ public:
     void Open();
     void Close();
     bool Connected() const { return m_client != nullptr; }
+    // Breaks off the request running on this connection, from any thread: it fails as a lost
+    // connection (a long poll is stopped this way).
+    void Interrupt();
 
     // Calls a server method with the request frame as body; returns the answer frame.
     // ConnectionError for a transport failure, ServerError with the server's text otherwise.
@@ -51,6 +55,7 @@ private:
 
     QMap<QString, QString> m_params;
     std::unique_ptr<httplib::Client> m_client;
+    std::mutex m_clientLock; // Interrupt may come from another thread
 };
 
 // The path of a server method on the wire.

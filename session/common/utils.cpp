@@ -8,10 +8,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
+#include <QThread>
 #include <QUrl>
 #include <chrono>
 #include <thread>
@@ -259,6 +262,16 @@ void MesajKutusunuKur()
 int MesajGoster(const QString &text, int kind, const QList<platform::DialogButton> &buttons,
                 platform::DialogButton focused)
 {
+    // Background work may need to tell the user something: the box belongs to the main thread,
+    // and the worker waits for the answer.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        int answer = 0;
+        QMetaObject::invokeMethod(
+            app, [&] { answer = MesajGoster(text, kind, buttons, focused); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
     platform::MessageRequest request;
     request.text = text;
     request.kind = kind;

@@ -19,13 +19,30 @@ appserver::ServerOptions TestServer::Options()
 
 TestServer::TestServer(const appserver::MethodHandlers &handlers, appserver::ServerOptions options,
                        appserver::FallbackHandler fallback)
+    : m_options(std::move(options)), m_handlers(handlers), m_fallback(std::move(fallback))
 {
     // Loopback and a free port always: tests run side by side and must not be reachable.
-    options.address = "127.0.0.1";
-    options.port = 0;
-    m_server = std::make_unique<appserver::HttpServer>(std::move(options), handlers);
-    if (fallback)
-        m_server->SetFallback(std::move(fallback));
+    m_options.address = "127.0.0.1";
+    m_options.port = 0;
+    start();
+    m_port = m_server->Port();
+}
+
+void TestServer::stop()
+{
+    if (m_server)
+        m_server->Stop();
+    m_server.reset();
+}
+
+void TestServer::start()
+{
+    stop();
+    appserver::ServerOptions options = m_options;
+    options.port = m_port;
+    m_server = std::make_unique<appserver::HttpServer>(std::move(options), m_handlers);
+    if (m_fallback)
+        m_server->SetFallback(m_fallback);
     m_server->Start();
 }
 
@@ -39,7 +56,7 @@ TestServer::~TestServer() = default;
 
 quint16 TestServer::port() const
 {
-    return m_server->Port();
+    return m_port;
 }
 
 QString TestServer::url(const QString &path) const

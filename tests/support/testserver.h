@@ -45,6 +45,7 @@ namespace testsupport {
 //   QString url(const QString &path) const      "http://127.0.0.1:<port>" + path
 //   platform::Connection connection() const     HostName and Port set, not opened
 //   void broadcast(const QJsonValue &message)   a notification to every polling client
+//   void stop(), void start()                   a server gone and back on the same port
 //   appserver::HttpServer &server()             the server itself
 class TestServer
 {
@@ -67,8 +68,16 @@ public:
     platform::Connection connection() const;
     void broadcast(const QJsonValue &message);
     appserver::HttpServer &server() { return *m_server; }
+    // Stops the server as a crash or a restart would (held polls and registrations are lost);
+    // start() listens again on the same port with a fresh server.
+    void stop();
+    void start();
 
 private:
+    appserver::ServerOptions m_options;
+    const appserver::MethodHandlers &m_handlers;
+    appserver::FallbackHandler m_fallback;
+    quint16 m_port = 0;
     std::unique_ptr<appserver::HttpServer> m_server;
 };
 

@@ -1,0 +1,240 @@
+#include "acilisreklamu.h"
+
+#include "platform/busyindicator.h"
+#include "platform/connection.h"
+#include "server/contract/mobilstokunit.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/records/baglantiu.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// One page as the worker found it.
+struct Sayfa
+{
+    int adet = 0;
+    QString baslik;
+    QString arama;
+    QImage resim;
+};
+
+} // namespace
+
+void HedefeGit(const QString &arama, const ReklamHedefleri &hedefler)
+{
+    if (arama.trimmed().isEmpty())
+        return;
+    if (arama == QStringLiteral("#KAMPANYA#")) {
+        if (hedefler.kampanyali)
+            hedefler.kampanyali();
+    } else if (arama == QStringLiteral("#YENİ#")) {
+        if (hedefler.yeniler)
+            hedefler.yeniler();
+    } else if (hedefler.ara) {
+        hedefler.ara(arama);
+    }
+}
+
+Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("acilisreklam"));
+    resize(606, 480);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("Tacilisreklam { background: white; border: 1px solid "
+                                 "rgb(12, 52, 97); }"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Label1 = new QLabel(this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setContentsMargins(0, 10, 0, 10);
+    QFont title = Label1->font();
+    title.setPixelSize(16);
+    title.setBold(true);
+    Label1->setFont(title);
+    layout->addWidget(Label1);
+
+    cxImage1 = new QLabel(this);
+    cxImage1->setAlignment(Qt::AlignCenter);
+    cxImage1->setCursor(Qt::PointingHandCursor);
+    cxImage1->setFocusPolicy(Qt::NoFocus);
+    cxImage1->setMinimumSize(1, 1);
+    cxImage1->installEventFilter(this);
+    layout->addWidget(cxImage1, 1);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1xx"));
+    panel->setFixedHeight(41);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#Panel1xx { background: rgb(225, 232, 240); }"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 4, 6, 4);
+    Button1 = new QToolButton(panel);
+    Button1->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    Button2 = new QToolButton(panel);
+    Button2->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    gifstokara = new platform::BusyIndicator(panel);
+    Label2 = new QLabel(panel);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Button1xxx = new QPushButton(QStringLiteral("Kapat"), panel);
+    Button1xxx->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    for (QWidget *w : {static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2),
+                       static_cast<QWidget *>(Button1xxx)})
+        w->setFocusPolicy(Qt::NoFocus);
+    Button1xxx->setAutoDefault(false);
+    row->addWidget(Button1);
+    row->addWidget(Button2);
+    row->addWidget(gifstokara);
+    row->addWidget(Label2);
+    row->addStretch(1);
+    row->addWidget(Button1xxx);
+    layout->addWidget(panel);
+
+    connect(Button1, &QToolButton::clicked, this, &Tacilisreklam::Button1Click);
+    connect(Button2, &QToolButton::clicked, this, &Tacilisreklam::Button2Click);
+    connect(Button1xxx, &QPushButton::clicked, this, &Tacilisreklam::Button1xxxClick);
+    if (owner) {
+        const QRect frame = owner->window()->geometry();
+        move(frame.center() - rect().center());
+    }
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+Tacilisreklam::~Tacilisreklam() = default;
+
+void Tacilisreklam::Ac(const platform::Connection &connection, const TSonucBilgisi &bilgi)
+{
+    con = std::make_unique<platform::Connection>(connection);
+    Bilgim = Kopya(bilgi);
+    sirasi = 1;
+    REsimGoster(sirasi);
+}
+
+void Tacilisreklam::REsimGoster(int i)
+{
+    m_yukleniyor = true;
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    gifstokara->Start();
+    auto sayfa = std::make_shared<Sayfa>();
+    // The dialog may be closed before the page arrives: the worker keeps its own copies.
+    const QPointer<Tacilisreklam> self(this);
+    SunucuCagrisi(*con)
+        .Ac(SunucuCagrisi::Acilis::Bildirerek)
+        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .ArkaPlanda(
+            [sayfa, i](TServerMethods1Client &proxy) {
+                sayfa->adet = proxy.AcilisReklamAdet();
+                const std::unique_ptr<TAcilisEkran> ekran =
+                    proxy.Devral(proxy.AcilisREklamVer(i - 1));
+                if (!ekran)
+                    return;
+                sayfa->baslik = ekran->Baslik();
+                sayfa->arama = ekran->Arama();
+                sayfa->resim = QImage::fromData(HexCoz(ekran->Resim()));
+            },
+            [self, sayfa, i](bool basarili) {
+                if (!self)
+                    return;
+                if (basarili) {
+                    self->adet = sayfa->adet;
+                    self->Label1->setText(sayfa->baslik);
+                    self->m_resim = sayfa->resim;
+                    self->ResmiYerlestir();
+                    self->arama = sayfa->arama;
+                    self->Label2->setText(QStringLiteral("%1 / %2").arg(i).arg(sayfa->adet));
+                }
+                self->Button1->setEnabled(true);
+                self->Button2->setEnabled(true);
+                self->gifstokara->Stop();
+                self->m_yukleniyor = false;
+            });
+}
+
+void Tacilisreklam::ResmiYerlestir()
+{
+    if (m_resim.isNull()) {
+        cxImage1->clear();
+        return;
+    }
+    // Fitted into the picture area, never enlarged beyond what fills it.
+    cxImage1->setPixmap(QPixmap::fromImage(
+        m_resim.scaled(cxImage1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void Tacilisreklam::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ResmiYerlestir();
+}
+
+void Tacilisreklam::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    setFocus(); // the keys page and close: nothing else takes the focus
+}
+
+void Tacilisreklam::Button1Click()
+{
+    if (m_yukleniyor || sirasi == 1)
+        return;
+    REsimGoster(--sirasi);
+}
+
+void Tacilisreklam::Button2Click()
+{
+    if (m_yukleniyor || sirasi == adet)
+        return;
+    REsimGoster(++sirasi);
+}
+
+void Tacilisreklam::Button1xxxClick()
+{
+    reject();
+}
+
+void Tacilisreklam::cxImage1Click()
+{
+    if (arama.trimmed().isEmpty())
+        reject();
+    else
+        accept();
+}
+
+bool Tacilisreklam::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxImage1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        cxImage1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tacilisreklam::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        Button1Click();
+        break;
+    case Qt::Key_Right:
+        Button2Click();
+        break;
+    default:
+        reject(); // any other key, modifiers included, closes
+        break;
+    }
+    event->accept();
+}

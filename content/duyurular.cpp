@@ -1,0 +1,149 @@
+#include "duyurular.h"
+
+#include "platform/busyindicator.h"
+#include "platform/connection.h"
+#include "server/contract/mobilstokunit.h"
+#include "server/proxy/proxim.h"
+#include "session/common/sunucucagrisi.h"
+#include "session/common/utils.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Kolon { Resim, Baslik, Arama };
+constexpr int kResimRolu = Qt::UserRole + 1;
+
+// Draws a row's picture fitted into its cell; the picture is decoded once when the row is made.
+class ResimHucresi : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, Qt::white);
+        const QImage image = index.data(kResimRolu).value<QImage>();
+        if (image.isNull())
+            return;
+        const QSize size = image.size().scaled(option.rect.size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(), size);
+        target.moveCenter(option.rect.center());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(target, image);
+    }
+};
+
+} // namespace
+
+Duyurular::Duyurular(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyIndicator *gifduyuru,
+                     ReklamHedefleri hedefler, QObject *parent)
+    : QObject(parent), m(baglam), m_sayfa(sayfa), m_mesgul(gifduyuru),
+      m_hedefler(std::move(hedefler))
+{
+    auto *layout = new QVBoxLayout(m_sayfa);
+    layout->setContentsMargins(0, 0, 0, 0);
+    cxGridduyuru = new QTableWidget(0, 3, m_sayfa);
+    cxGridduyuru->setObjectName(QStringLiteral("cxGridduyuru"));
+    cxGridduyuru->horizontalHeader()->hide();
+    cxGridduyuru->verticalHeader()->hide();
+    cxGridduyuru->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    cxGridduyuru->verticalHeader()->setDefaultSectionSize(405);
+    cxGridduyuru->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    cxGridduyuru->setColumnWidth(Resim, 605);
+    cxGridduyuru->setColumnHidden(Baslik, true);
+    cxGridduyuru->setColumnHidden(Arama, true);
+    cxGridduyuru->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    cxGridduyuru->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGridduyuru->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGridduyuru->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGridduyuru->setFocusPolicy(Qt::ClickFocus); // no focus rectangle
+    cxGridduyuru->setShowGrid(false);
+    cxGridduyuru->setItemDelegateForColumn(Resim, new ResimHucresi(cxGridduyuru));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    cxGridduyuru->setFont(font);
+    layout->addWidget(cxGridduyuru);
+    connect(cxGridduyuru, &QTableWidget::cellDoubleClicked, this,
+            [this] { cxGridduyuruBandedDuyuruDblClick(); });
+    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { sTabSheetduyuruShow(); });
+}
+
+Duyurular::~Duyurular() = default;
+
+void Duyurular::sTabSheetduyuruShow()
+{
+    if (*m_yukleniyor)
+        return;
+    *m_yukleniyor = true;
+    if (m_mesgul)
+        m_mesgul->Start();
+    cxGridduyuru->setEnabled(false);
+    cxGridduyuru->setUpdatesEnabled(false);
+    auto gelen = std::make_shared<std::vector<Duyuru>>();
+    const QPointer<Duyurular> self(this);
+    SunucuCagrisi(*m.bagc)
+        .Ac(SunucuCagrisi::Acilis::Sessizce)
+        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .ArkaPlanda(
+            [gelen](TServerMethods1Client &proxy) {
+                const std::unique_ptr<TAcilisEkranlariki> liste =
+                    proxy.Devral(proxy.AcilisEkranlarVer2());
+                if (!liste)
+                    return;
+                for (const auto &ekran : liste->Ekranlar()) {
+                    if (!ekran)
+                        continue;
+                    // One picture that is not hexadecimal text fails the whole load.
+                    // Decoded here, so the page only draws.
+                    gelen->push_back({ekran->Resim().isEmpty()
+                                          ? QImage()
+                                          : QImage::fromData(HexCoz(ekran->Resim())),
+                                      ekran->Baslik(), ekran->Arama()});
+                }
+            },
+            [self, gelen, running = m_yukleniyor](bool basarili) {
+                *running = false;
+                if (!self)
+                    return;
+                if (basarili)
+                    self->Doldur(*gelen);
+                self->cxGridduyuru->setUpdatesEnabled(true);
+                self->cxGridduyuru->setEnabled(true);
+                if (self->m_mesgul)
+                    self->m_mesgul->Stop();
+                if (!basarili)
+                    MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
+                                platform::DialogButton::Ok);
+            });
+}
+
+void Duyurular::Doldur(const std::vector<Duyuru> &duyurular)
+{
+    cxGridduyuru->setRowCount(0);
+    cxGridduyuru->setRowCount(int(duyurular.size()));
+    for (int row = 0; row < int(duyurular.size()); ++row) {
+        const Duyuru &d = duyurular[size_t(row)];
+        auto *resim = new QTableWidgetItem;
+        resim->setData(kResimRolu, d.resim);
+        cxGridduyuru->setItem(row, Resim, resim);
+        cxGridduyuru->setItem(row, Baslik, new QTableWidgetItem(d.baslik));
+        cxGridduyuru->setItem(row, Arama, new QTableWidgetItem(d.arama));
+    }
+}
+
+void Duyurular::cxGridduyuruBandedDuyuruDblClick()
+{
+    const int row = cxGridduyuru->currentRow();
+    if (row < 0)
+        return;
+    const QTableWidgetItem *hedef = cxGridduyuru->item(row, Arama);
+    if (hedef)
+        HedefeGit(hedef->text(), m_hedefler);
+}

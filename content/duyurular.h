@@ -1,0 +1,51 @@
+#pragma once
+
+#include "content/acilisreklamu.h"
+#include "session/common/sayfakiti.h"
+
+#include <QImage>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class QTableWidget;
+class QWidget;
+
+namespace platform {
+class BusyIndicator;
+}
+
+// The "Duyurular" tab: the wholesaler's announcements as large pictures, one per row, in the
+// server's order, rebuilt on every show; a double click follows an announcement's target.
+class Duyurular : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One announcement as the page shows it.
+    struct Duyuru
+    {
+        QImage resim; // null for none
+        QString baslik;
+        QString arama; // the target, as the server gave it
+    };
+
+    Duyurular(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyIndicator *gifduyuru,
+              ReklamHedefleri hedefler, QObject *parent = nullptr);
+    ~Duyurular() override;
+
+    void sTabSheetduyuruShow(); // loads in the background
+    void cxGridduyuruBandedDuyuruDblClick();
+    // Replaces all rows (the continuation of a successful load).
+    void Doldur(const std::vector<Duyuru> &duyurular);
+    bool Yukleniyor() const { return *m_yukleniyor; }
+
+    QTableWidget *cxGridduyuru;
+
+private:
+    SayfaBaglami m;
+    QWidget *m_sayfa;
+    platform::BusyIndicator *m_mesgul;
+    ReklamHedefleri m_hedefler;
+    std::shared_ptr<bool> m_yukleniyor = std::make_shared<bool>(false);
+};

@@ -1,0 +1,242 @@
+#include "content/acilisreklamu.h"
+#include "content/bannerlar.h"
+#include "content/duyurular.h"
+
+#include "platform/busyindicator.h"
+#include "platform/connection.h"
+#include "platform/core/stream.h"
+#include "session/records/baglantiu.h"
+#include "support/bekle.h"
+#include "support/demoserver.h"
+#include "support/recordingshell.h"
+#include "support/scriptedmethods.h"
+#include "support/testserver.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::OlanaKadar;
+
+// The opening adverts, the announcements and the banners as the main window receives them.
+class TestReklamlar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_shell = std::make_unique<testsupport::ShellGuard>(); }
+    void cleanup()
+    {
+        testsupport::ArkaPlanBitsin();
+        m_shell.reset();
+    }
+
+    void followsTargetsExactly_data();
+    void followsTargetsExactly();
+    void readsABannerOnlyWhenComplete_data();
+    void readsABannerOnlyWhenComplete();
+    void pagesThroughTheDemoAdverts();
+    void aPageArrivingAfterCloseTouchesNothing();
+    void listsTheAnnouncementsInTheServersOrder();
+    void oneBadPictureFailsTheWholeAnnouncementLoad();
+
+private:
+    std::unique_ptr<testsupport::ShellGuard> m_shell;
+};
+
+void TestReklamlar::followsTargetsExactly_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("campaign page") << "#KAMPANYA#"
+                                   << "kampanyali";
+    QTest::newRow("new items page") << "#YENİ#"
+                                    << "yeniler";
+    QTest::newRow("a blank before the mark searches") << " #YENİ#"
+                                                      << "ara: #YENİ#";
+    QTest::newRow("the mark in lower case searches") << "#kampanya#"
+                                                     << "ara:#kampanya#";
+    QTest::newRow("a search text as it stands") << "FREN BALATA "
+                                                << "ara:FREN BALATA ";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+}
+
+void TestReklamlar::followsTargetsExactly()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    QString done;
+    HedefeGit(target, {[&] { done = QStringLiteral("kampanyali"); },
+                       [&] { done = QStringLiteral("yeniler"); },
+                       [&](const QString &text) { done = QStringLiteral("ara:") + text; }});
+    QCOMPARE(done, expected);
+}
+
+void TestReklamlar::readsABannerOnlyWhenComplete_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<int>("durum");
+    QTest::newRow("no banner") << 0 << qint64(0) << int(BannerSonucu::Yok);
+    QTest::newRow("size 0 whatever arrives") << 50 << qint64(0) << int(BannerSonucu::Yok);
+    QTest::newRow("exact, two pieces") << 2048 << qint64(2048) << int(BannerSonucu::Geldi);
+    QTest::newRow("exact, one short piece") << 700 << qint64(700) << int(BannerSonucu::Geldi);
+    QTest::newRow("shorter than announced") << 1500 << qint64(2048) << int(BannerSonucu::Degismez);
+    QTest::newRow("longer than announced") << 2048 << qint64(1500) << int(BannerSonucu::Degismez);
+}
+
+void TestReklamlar::readsABannerOnlyWhenComplete()
+{
+    QFETCH(int, bytes);
+    QFETCH(qint64, announced);
+    QFETCH(int, durum);
+    QByteArray data(bytes, 'x');
+    for (int i = 0; i < bytes; ++i)
+        data[i] = char(i % 251);
+    platform::MemoryStream stream(data);
+    stream.Seek(bytes); // the reader rewinds first
+    const BannerSonucu sonuc = BannerOku(&stream, announced);
+    QCOMPARE(int(sonuc.durum), durum);
+    QCOMPARE(sonuc.veri, durum == BannerSonucu::Geldi ? data : QByteArray());
+}
+
+void TestReklamlar::pagesThroughTheDemoAdverts()
+{
+    testsupport::DemoServer server;
+    const platform::Connection bagc = server.connection();
+    TSonucBilgisi bilgi;
+    Tacilisreklam reklam(nullptr);
+    reklam.Ac(bagc, bilgi);
+    QVERIFY(reklam.Yukleniyor());
+    QVERIFY(!reklam.Button2->isEnabled());
+    OlanaKadar([&] { return !reklam.Yukleniyor(); });
+    QCOMPARE(reklam.Label2->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(reklam.arama, QStringLiteral("#KAMPANYA#"));
+    QVERIFY(!reklam.Label1->text().isEmpty());
+    QVERIFY(reklam.cxImage1->pixmap().width() > 0);
+
+    QTest::keyClick(&reklam, Qt::Key_Left); // already on the first page
+    QVERIFY(!reklam.Yukleniyor());
+    QCOMPARE(reklam.sirasi, 1);
+
+    QTest::keyClick(&reklam, Qt::Key_Right);
+    QVERIFY(reklam.Yukleniyor());
+    QTest::keyClick(&reklam, Qt::Key_Right); // ignored while the page loads
+    OlanaKadar([&] { return !reklam.Yukleniyor(); });
+    QCOMPARE(reklam.Label2->text(), QStringLiteral("2 / 3"));
+    QCOMPARE(reklam.arama, QStringLiteral("#YENİ#"));
+
+    reklam.Button2Click();
+    OlanaKadar([&] { return !reklam.Yukleniyor(); });
+    QCOMPARE(reklam.Label2->text(), QStringLiteral("3 / 3"));
+    QTest::keyClick(&reklam, Qt::Key_Right); // already on the last page
+    QVERIFY(!reklam.Yukleniyor());
+    QCOMPARE(reklam.sirasi, 3);
+    QVERIFY(reklam.result() == 0 && !reklam.isVisible());
+
+    // A click on a picture with a target closes with OK; any other key closes with Cancel.
+    reklam.cxImage1Click();
+    QCOMPARE(reklam.result(), int(QDialog::Accepted));
+    reklam.setResult(0);
+    QTest::keyClick(&reklam, Qt::Key_Shift);
+    QCOMPARE(reklam.result(), int(QDialog::Rejected));
+    QVERIFY((*m_shell)->messages.isEmpty());
+}
+
+void TestReklamlar::aPageArrivingAfterCloseTouchesNothing()
+{
+    testsupport::DemoServer server;
+    auto reklam = std::make_unique<Tacilisreklam>(nullptr);
+    TSonucBilgisi bilgi;
+    reklam->Ac(server.connection(), bilgi);
+    QVERIFY(reklam->Yukleniyor());
+    reklam.reset(); // the load is still running
+    testsupport::ArkaPlanBitsin();
+    QVERIFY((*m_shell)->messages.isEmpty());
+}
+
+void TestReklamlar::listsTheAnnouncementsInTheServersOrder()
+{
+    testsupport::DemoServer server;
+    platform::Connection bagc = server.connection();
+    TSonucBilgisi bilgi;
+    QTabWidget sekmeler; // the page loads when it is shown as a tab
+    QWidget &sayfa = *new QWidget(&sekmeler);
+    sekmeler.addTab(&sayfa, QStringLiteral("Duyurular"));
+    platform::BusyIndicator mesgul;
+    QString izlenen;
+    Duyurular duyurular({&sayfa, &bilgi, &bagc}, &sayfa, &mesgul,
+                        {{}, [&] { izlenen = QStringLiteral("yeniler"); }, {}});
+    duyurular.sTabSheetduyuruShow();
+    QVERIFY(duyurular.Yukleniyor());
+    QVERIFY(!duyurular.cxGridduyuru->isEnabled());
+    duyurular.sTabSheetduyuruShow(); // no second load while one runs
+    OlanaKadar([&] { return !duyurular.Yukleniyor(); });
+    QVERIFY(duyurular.cxGridduyuru->isEnabled());
+    QVERIFY(!mesgul.Running());
+    QTableWidget &grid = *duyurular.cxGridduyuru;
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.item(0, 2)->text(), QStringLiteral("#KAMPANYA#"));
+    QCOMPARE(grid.item(1, 2)->text(), QStringLiteral("#YENİ#"));
+    QCOMPARE(grid.rowHeight(0), 405);
+    QVERIFY(!grid.item(0, 0)->data(Qt::UserRole + 1).value<QImage>().isNull());
+    grid.setCurrentCell(1, 0);
+    duyurular.cxGridduyuruBandedDuyuruDblClick();
+    QCOMPARE(izlenen, QStringLiteral("yeniler"));
+    QVERIFY((*m_shell)->messages.isEmpty());
+}
+
+void TestReklamlar::oneBadPictureFailsTheWholeAnnouncementLoad()
+{
+    appserver::ScriptedMethods methods;
+    const auto ekran = [](int id, const QString &resim, const QString &arama) {
+        return QJsonObject{{"type", "mobilstokunit.TAcilisEkran"},
+                           {"id", id},
+                           {"fields", QJsonObject{{"FSiraNo", 1},
+                                                  {"FResim", resim},
+                                                  {"FBaslik", "Duyuru"},
+                                                  {"FArama", arama}}}};
+    };
+    const auto liste = [&](const QJsonArray &ekranlar) {
+        return QJsonObject{{"type", "mobilstokunit.TAcilisEkranlariki"},
+                           {"id", 1},
+                           {"fields", QJsonObject{{"FEkranlar", ekranlar}}}};
+    };
+    methods.Returns("AcilisEkranlarVer2", liste({ekran(2, "", "FREN"), ekran(3, "", "#YENİ#")}));
+    testsupport::TestServer server(methods);
+    platform::Connection bagc = server.connection();
+    TSonucBilgisi bilgi;
+    QTabWidget sekmeler;
+    QWidget &sayfa = *new QWidget(&sekmeler);
+    sekmeler.addTab(&sayfa, QStringLiteral("Duyurular"));
+    QString aranan;
+    Duyurular duyurular({&sayfa, &bilgi, &bagc}, &sayfa, nullptr,
+                        {{}, {}, [&](const QString &text) { aranan = text; }});
+    duyurular.sTabSheetduyuruShow();
+    OlanaKadar([&] { return !duyurular.Yukleniyor(); });
+    QCOMPARE(duyurular.cxGridduyuru->rowCount(), 2);
+    // A row without a picture still follows its target.
+    duyurular.cxGridduyuru->setCurrentCell(0, 0);
+    duyurular.cxGridduyuruBandedDuyuruDblClick();
+    QCOMPARE(aranan, QStringLiteral("FREN"));
+
+    methods.Returns("AcilisEkranlarVer2", liste({ekran(2, "FFD8", "A"), ekran(3, "FFZZ", "B")}));
+    duyurular.sTabSheetduyuruShow();
+    OlanaKadar([&] { return !duyurular.Yukleniyor(); });
+    QCOMPARE(duyurular.cxGridduyuru->rowCount(), 2); // the previous rows stay
+    QCOMPARE(duyurular.cxGridduyuru->item(0, 2)->text(), QStringLiteral("FREN"));
+    const auto &messages = (*m_shell)->messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text,
+             QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
+}
+
+QTEST_MAIN(TestReklamlar)
+#include "test_reklamlar.moc"
