@@ -1,9 +1,9 @@
 #include "unit1.h"
 
-#include "account/cariekstre.h"
-#include "account/sanalpos.h"
 #include "icerikyukleyici.h"
 
+#include "account/cariekstre.h"
+#include "account/sanalpos.h"
 #include "catalogue/pazarlamalistesi.h"
 #include "catalogue/sepetsatiracici.h"
 #include "catalogue/stoklistesi.h"
