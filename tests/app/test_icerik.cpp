@@ -5,6 +5,8 @@
 #include "platform/callbackchannel.h"
 #include "platform/connection.h"
 #include "platform/core/dataset.h"
+#include "platform/marquee/marqueecollection.h"
+#include "platform/marquee/realtimemarquee.h"
 #include "server/proxy/proxim.h"
 #include "session/records/baglantiu.h"
 #include "support/demoserver.h"
@@ -140,7 +142,7 @@ void TestIcerik::startUpLoadsEverythingAndShowsTheAdverts()
     QVERIFY(tabs.tabText(tabs.indexOf(form.ssepet)).endsWith(QStringLiteral("=Sepet")));
     QCOMPARE(tabs.tabText(tabs.indexOf(form.sTabSheetduyuru)), QStringLiteral("3=Duyurular"));
     QVERIFY(tabs.tabText(tabs.indexOf(form.sTabbakiyeler)).endsWith(QStringLiteral("=Bakiyeler")));
-    QVERIFY(!form.kayanyazi->text().isEmpty());
+    QCOMPARE(form.kayanyazi->Items().Count(), 1); // the demo's ticker text
     QVERIFY(form.RxGIFAnimator1->movie() && form.RxGIFAnimator1->movie()->isValid());
     QVERIFY(form.RxGIFAnimator2->height() > 0);
     QVERIFY(!form.RealTimeMarquee1->isHidden());
