@@ -1,5 +1,7 @@
 #include "ordersschema.h"
 
+#include "stocksearchindex.h"
+
 namespace appserver {
 namespace orders {
 
@@ -126,7 +128,12 @@ std::vector<SchemaStep> OrdersSchema()
           << QStringLiteral("CREATE INDEX siparis_satir_siparis ON siparis_satir(siparis_id)")
           << QStringLiteral("CREATE INDEX siparis_satir_stok ON siparis_satir(stok_id)");
 
-    return {{"orders", 1, step1}};
+    return {
+        {"orders", 1, step1},
+        // The stock search reads an index instead of every item (stocksearchindex.h); an
+        // older database gets it filled from the items it holds.
+        {"orders", 2, {}, [](Database &db) { orders::CreateStockSearchIndex(db); }},
+    };
 }
 
 } // namespace appserver

@@ -1,6 +1,7 @@
 #include "stocksearch.h"
 
 #include "sqlvalues.h"
+#include "stocksearchindex.h"
 
 #include "appserver/data/database.h"
 #include "appserver/data/textfold.h"
@@ -78,13 +79,19 @@ QString CodeKey(const QString &foldedWord)
     return key;
 }
 
-std::vector<StockItem> SearchStock(Database &db, const QString &text, int limit, int offset)
+std::vector<StockItem> SearchStock(Database &db, const QString &text, int limit, int offset,
+                                   SearchPlan plan)
 {
     const QStringList words = SearchWords(text);
     if (words.isEmpty() || limit <= 0)
         return {};
     QStringList conditions;
     QVariantList values;
+    if (plan == SearchPlan::Indexed) {
+        const QString narrowing = StockIndexCondition(db, words, values);
+        if (!narrowing.isEmpty())
+            conditions << narrowing;
+    }
     for (const QString &word : words) {
         const bool number = HasDigit(word);
         conditions << WordCondition(number);

@@ -29,8 +29,12 @@ QString CodeKey(const QString &foldedWord);
 // text with its blanks and separators taken out, so numbers meet however they are written.
 // Exact code matches come first, then code prefixes, then the rest by code. At most `limit`
 // items from `offset`. A text without usable words finds nothing.
+//
+// The trigram index (stocksearchindex.h) narrows the rows first; Scan reads every item
+// instead, the reference the index must agree with.
+enum class SearchPlan { Indexed, Scan };
 std::vector<StockItem> SearchStock(Database &db, const QString &text, int limit = kMaxListRows,
-                                   int offset = 0);
+                                   int offset = 0, SearchPlan plan = SearchPlan::Indexed);
 
 // The new items, or the campaign items, by code; at most kMaxMarketingRows.
 std::vector<StockItem> NewStock(Database &db);

@@ -1,0 +1,124 @@
+#include "stocksearchindex.h"
+
+#include "sqlvalues.h"
+#include "stocksearch.h"
+
+#include "appserver/data/database.h"
+
+namespace appserver::orders {
+namespace {
+
+// The indexed text of a row; `row` names the table or trigger record ("new", "old", "s"), or is
+// empty for the bare columns of an index expression. PostgreSQL uses its index only for a
+// query that repeats the expression, so the search's condition is built from here as well.
+QString IndexedText(const QString &row)
+{
+    const QString prefix = row.isEmpty() ? QString() : row + QLatin1Char('.');
+    return QStringLiteral("%1aramakey || ' ' || REPLACE(REPLACE(REPLACE(REPLACE(%1aramakey, ' ',"
+                          " ''), '-', ''), '.', ''), '/', '') || ' ' || %1kodkey")
+        .arg(prefix);
+}
+
+constexpr int kTrigram = 3;
+
+bool Indexable(const QString &text)
+{
+    return text.toUcs4().size() >= kTrigram;
+}
+
+// An FTS5 query for the rows whose text holds every trigram of `text`. The table keeps no
+// positions (detail=none keeps it small), so a phrase cannot be asked; all its trigrams is a
+// superset the exact condition then narrows.
+QString TrigramQuery(const QString &text)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    QStringList terms;
+    for (qsizetype i = 0; i + kTrigram <= codePoints.size(); ++i) {
+        QString trigram = QString::fromUcs4(codePoints.constData() + i, kTrigram);
+        trigram.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        const QString term = QLatin1Char('"') + trigram + QLatin1Char('"');
+        if (!terms.contains(term))
+            terms << term;
+    }
+    return QLatin1Char('(') + terms.join(QLatin1String(" AND ")) + QLatin1Char(')');
+}
+
+QString PgCondition(const QStringList &words, QVariantList &values)
+{
+    const QString text = QStringLiteral("(") + IndexedText(QStringLiteral("s")) +
+                         QStringLiteral(") LIKE ? ESCAPE '\\'");
+    QStringList conditions;
+    for (const QString &word : words) {
+        const QString key = CodeKey(word);
+        if (!Indexable(key))
+            continue;
+        const QString likeWord = QLatin1Char('%') + LikeLiteral(word) + QLatin1Char('%');
+        values << likeWord;
+        if (key == word) {
+            conditions << text;
+            continue;
+        }
+        values << QLatin1Char('%') + LikeLiteral(key) + QLatin1Char('%');
+        conditions << QLatin1Char('(') + text + QLatin1String(" OR ") + text + QLatin1Char(')');
+    }
+    return conditions.join(QLatin1String(" AND "));
+}
+
+QString SqliteCondition(const QStringList &words, QVariantList &values)
+{
+    QStringList queries;
+    for (const QString &word : words) {
+        const QString key = CodeKey(word);
+        // The key is the word's letters and digits; when it is too short the word may match
+        // at the start of a code with fewer characters than the index can look for.
+        if (!Indexable(key))
+            continue;
+        queries << (key == word ? TrigramQuery(word)
+                                : QLatin1Char('(') + TrigramQuery(word) + QLatin1String(" OR ") +
+                                      TrigramQuery(key) + QLatin1Char(')'));
+    }
+    if (queries.isEmpty())
+        return {};
+    values << queries.join(QLatin1String(" AND "));
+    return QStringLiteral("s.id IN (SELECT rowid FROM stok_ara WHERE stok_ara MATCH ?)");
+}
+
+} // namespace
+
+void CreateStockSearchIndex(Database &db)
+{
+    if (!db.IsSqlite()) {
+        // Trusted since PostgreSQL 13: the database's owner may create it.
+        db.Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        db.Exec(QStringLiteral("CREATE INDEX stok_ara ON stok USING gin ((%1) gin_trgm_ops)")
+                    .arg(IndexedText({})));
+        return;
+    }
+    // Contentless: the text is in stok already. Such a table forgets a row only when told the
+    // text it was indexed with, which the triggers have in "old".
+    db.Exec(QStringLiteral("CREATE VIRTUAL TABLE stok_ara USING fts5(metin,"
+                           " tokenize = 'trigram', content = '', detail = 'none')"));
+    const QString add = QStringLiteral("INSERT INTO stok_ara (rowid, metin) VALUES (new.id, %1);")
+                            .arg(IndexedText(QStringLiteral("new")));
+    const QString remove =
+        QStringLiteral(
+            "INSERT INTO stok_ara (stok_ara, rowid, metin) VALUES ('delete', old.id, %1);")
+            .arg(IndexedText(QStringLiteral("old")));
+    db.Exec(
+        QStringLiteral("CREATE TRIGGER stok_ara_ekle AFTER INSERT ON stok BEGIN %1 END").arg(add));
+    db.Exec(QStringLiteral("CREATE TRIGGER stok_ara_sil AFTER DELETE ON stok BEGIN %1 END")
+                .arg(remove));
+    db.Exec(QStringLiteral("CREATE TRIGGER stok_ara_degis AFTER UPDATE OF id, kodkey, aramakey"
+                           " ON stok BEGIN %1 %2 END")
+                .arg(remove, add));
+    db.Exec(QStringLiteral("INSERT INTO stok_ara (rowid, metin) SELECT s.id, %1 FROM stok s")
+                .arg(IndexedText(QStringLiteral("s"))));
+}
+
+QString StockIndexCondition(const Database &db, const QStringList &foldedWords,
+                            QVariantList &values)
+{
+    return db.IsSqlite() ? SqliteCondition(foldedWords, values) : PgCondition(foldedWords, values);
+}
+
+} // namespace appserver::orders

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace appserver {
+class Database;
+}
+
+namespace appserver::orders {
+
+// The trigram index the stock search narrows its rows with, so a search reads the few items
+// its words can match instead of every item. It indexes one text per item: the search text,
+// the search text without blanks and separators, and the code key, so every way a word may
+// match (inside the search text, inside the compact text, at the start of the code) is found
+// in it. SQLite keeps it in an FTS5 table (trigram tokenizer) filled by triggers; PostgreSQL
+// in a pg_trgm GIN index on the same text. Either way the database keeps it right on every
+// insert, update and delete of stok, whoever makes the change.
+//
+// Creates the index and fills it from the items there are; the orders schema's step 2.
+void CreateStockSearchIndex(Database &db);
+
+// The condition that narrows `s` (stok) to the items the indexed words may match, with its
+// values appended to `values`; empty when no word is long enough for the index (three
+// characters), so the caller scans. It is a superset: the caller's exact conditions still
+// decide, which also filters the shorter words.
+QString StockIndexCondition(const Database &db, const QStringList &foldedWords,
+                            QVariantList &values);
+
+} // namespace appserver::orders

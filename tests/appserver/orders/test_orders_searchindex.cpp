@@ -1,0 +1,289 @@
+// The trigram index behind the stock search: a search through it finds exactly the rows, in
+// the same order, that reading every item finds, for the awkward texts users type, and it
+// stays right as items are added, changed and removed, and on a database made before it.
+
+#include "appserver/data/database.h"
+#include "appserver/data/schema.h"
+#include "appserver/data/textfold.h"
+#include "appserver/orders/ordersschema.h"
+#include "appserver/orders/stocksearch.h"
+#include "support/scratchdatabase.h"
+
+#include <QtTest>
+
+using appserver::orders::SearchPlan;
+using appserver::orders::SearchStock;
+
+namespace {
+
+struct Item
+{
+    const char *code;
+    const char *name;
+    const char *oem;
+};
+
+// Turkish letters, numbers written with blanks, dashes, dots and slashes, two-letter codes
+// and words, LIKE's own wildcards and a quote in the text.
+const Item kItems[] = {
+    {"FR-1001", "Fren Balatası Ön", "04E 115 561 H"},
+    {"FR-10015", "Fren Diski Arka", "04E-115.562"},
+    {"ŞK-2002", "Şişe Kapağı Çıkış", "1J0-199.555/A"},
+    {"AB-12", "Ayna Sol", ""},
+    {"ÖN-3003", "Ön Tampon", "7701 208 265"},
+    {"X1-4004", "Amortisör Arka İç", "55 311-2B000"},
+    {"KAP-5", "Kapı Kolu İç", "AB 12"},
+    {"YZ%_\\", "Yüzde_Alt \"Çizgi\"", "100%"},
+    {"IIS-77", "ıiİI Şaft", "ONFR 1001"},
+    {"OF-900", "Ön Fren Merkezi", "FR1001X"},
+};
+
+QString Fold(const QString &text)
+{
+    return appserver::FoldSearchText(text);
+}
+
+void AddItem(appserver::Database &db, int id, const Item &item)
+{
+    const QString code = QString::fromUtf8(item.code);
+    db.Exec(QStringLiteral("INSERT INTO stok (id, kod, adi, oem1, kodkey, aramakey)"
+                           " VALUES (?, ?, ?, ?, ?, ?)"),
+            {id, code, QString::fromUtf8(item.name), QString::fromUtf8(item.oem),
+             Fold(code).remove(QLatin1Char('-')),
+             Fold(QStringList{code, QString::fromUtf8(item.name), QString::fromUtf8(item.oem)}.join(
+                 QLatin1Char(' ')))});
+}
+
+void Fill(appserver::Database &db)
+{
+    appserver::Transaction tx(db);
+    int id = 1;
+    for (const Item &item : kItems)
+        AddItem(db, id++, item);
+    tx.Commit();
+}
+
+QString Codes(const std::vector<appserver::orders::StockItem> &items)
+{
+    QStringList codes;
+    for (const auto &item : items)
+        codes << item.kod;
+    return codes.join(QLatin1Char('|'));
+}
+
+// The texts to search for, each with the codes today's rules find for it on kItems; the
+// index must find the same. An empty list is a search that must find nothing.
+void AddSearchRows()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codes");
+    QTest::newRow("word") << "fren"
+                          << "FR-1001|FR-10015|OF-900";
+    QTest::newRow("code prefix first, then by code") << "FR-1"
+                                                     << "FR-1001|FR-10015|IIS-77|OF-900";
+    QTest::newRow("exact code first") << "FR-1001"
+                                      << "FR-1001|FR-10015|IIS-77|OF-900";
+    QTest::newRow("code prefix without its dash") << "FR1001"
+                                                  << "FR-1001|FR-10015|IIS-77|OF-900";
+    QTest::newRow("a word that is only a code prefix") << "KAP5"
+                                                       << "KAP-5";
+    QTest::newRow("code prefix the text does not hold") << "X14004"
+                                                        << "X1-4004";
+    QTest::newRow("Turkish letters") << "şişe"
+                                     << "ŞK-2002";
+    QTest::newRow("Turkish letters folded") << "SISE KAPAGI"
+                                            << "ŞK-2002";
+    QTest::newRow("dotted and dotless i") << "ıiİI"
+                                          << "IIS-77";
+    QTest::newRow("dotted capital I") << "İÇ"
+                                      << "KAP-5|X1-4004";
+    QTest::newRow("Ç") << "çıkış"
+                       << "ŞK-2002";
+    QTest::newRow("number with blanks") << "04E 115 561"
+                                        << "FR-1001";
+    QTest::newRow("number without its blanks") << "04E115561H"
+                                               << "FR-1001";
+    QTest::newRow("number with dots") << "115.562"
+                                      << "FR-10015";
+    QTest::newRow("number with another separator") << "04E-115561"
+                                                   << "FR-1001";
+    QTest::newRow("slash and dot") << "1J0199555A"
+                                   << "ŞK-2002";
+    QTest::newRow("number, dashes for blanks") << "7701-208-265"
+                                               << "ÖN-3003";
+    QTest::newRow("number across a dash") << "3112B"
+                                          << "X1-4004";
+    QTest::newRow("two-letter word") << "ön"
+                                     << "ÖN-3003|FR-1001|IIS-77|OF-900";
+    QTest::newRow("two-letter word with a long one") << "ön fren"
+                                                     << "FR-1001|OF-900";
+    QTest::newRow("two-letter words only") << "AB 12"
+                                           << "AB-12|KAP-5";
+    QTest::newRow("two-letter code prefix") << "AB"
+                                            << "AB-12|KAP-5";
+    QTest::newRow("short word narrows after the long") << "ARKA İÇ"
+                                                       << "X1-4004";
+    QTest::newRow("word held by no item") << "KAPLUMBAGA"
+                                          << "";
+    QTest::newRow("one word of two held") << "fren kaplumbaga"
+                                          << "";
+    QTest::newRow("percent is a plain character") << "100%"
+                                                  << "FR-1001|FR-10015|IIS-77|OF-900|YZ%_\\";
+    QTest::newRow("wildcards inside a word") << "F%N"
+                                             << "";
+    QTest::newRow("underscore") << "E_A"
+                                << "YZ%_\\";
+    QTest::newRow("quote inside a word") << "\"ÇIZGI\""
+                                         << "YZ%_\\";
+    QTest::newRow("lone quote and backslash") << "\" \\"
+                                              << "";
+    QTest::newRow("separators only") << "-- ./"
+                                     << "";
+    QTest::newRow("letters the folding keeps") << "ÄÖÜ"
+                                               << "";
+    QTest::newRow("more words than are used") << "A E R N FREN KAPLUMBAGA"
+                                              << "FR-1001|FR-10015";
+}
+
+} // namespace
+
+class TestOrdersSearchIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void shouldFindWhatAScanFinds_data();
+    void shouldFindWhatAScanFinds();
+    void shouldFollowAddedChangedAndRemovedItems_data();
+    void shouldFollowAddedChangedAndRemovedItems();
+    void shouldPageLikeAScan();
+    void shouldIndexTheItemsOfAnOlderDatabase();
+
+private:
+    std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
+};
+
+void TestOrdersSearchIndex::init()
+{
+    m_scratch = std::make_unique<testsupport::ScratchDatabase>();
+    Fill(m_scratch->Db());
+}
+
+void TestOrdersSearchIndex::cleanup()
+{
+    m_scratch.reset();
+}
+
+void TestOrdersSearchIndex::shouldFindWhatAScanFinds_data()
+{
+    AddSearchRows();
+}
+
+void TestOrdersSearchIndex::shouldFindWhatAScanFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, codes);
+    appserver::Database &db = m_scratch->Db();
+    QCOMPARE(Codes(SearchStock(db, text, 1000, 0, SearchPlan::Scan)), codes);
+    QCOMPARE(Codes(SearchStock(db, text)), codes);
+}
+
+void TestOrdersSearchIndex::shouldFollowAddedChangedAndRemovedItems_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("renamed away")
+        << "UPDATE stok SET adi = 'Disk', aramakey = 'FR-1001 DISK' WHERE id = 1"
+        << "BALATASI"
+        << "FR-1001"
+        << "";
+    QTest::newRow("renamed to") << "UPDATE stok SET aramakey = aramakey || ' BALATASI' WHERE id = 4"
+                                << "BALATASI"
+                                << "FR-1001"
+                                << "AB-12|FR-1001";
+    QTest::newRow("new code") << "UPDATE stok SET kod = 'ZZ-9', kodkey = 'ZZ9' WHERE id = 6"
+                              << "ZZ9"
+                              << ""
+                              << "ZZ-9";
+    QTest::newRow("new number") << "UPDATE stok SET aramakey = 'AB-12 AYNA 99 88-77' WHERE id = 4"
+                                << "998877"
+                                << ""
+                                << "AB-12";
+    QTest::newRow("removed") << "DELETE FROM stok WHERE id = 3"
+                             << "şişe"
+                             << "ŞK-2002"
+                             << "";
+    QTest::newRow("added") << "INSERT INTO stok (id, kod, adi, kodkey, aramakey)"
+                              " VALUES (20, 'AA-1', 'Şişe', 'AA1', 'AA-1 SISE')"
+                           << "şişe"
+                           << "ŞK-2002"
+                           << "AA-1|ŞK-2002";
+    QTest::newRow("renumbered") << "UPDATE stok SET id = 30 WHERE id = 3"
+                                << "şişe"
+                                << "ŞK-2002"
+                                << "ŞK-2002";
+    QTest::newRow("other columns changed") << "UPDATE stok SET kalan = 5, adi = 'x' WHERE id = 3"
+                                           << "şişe"
+                                           << "ŞK-2002"
+                                           << "ŞK-2002";
+}
+
+void TestOrdersSearchIndex::shouldFollowAddedChangedAndRemovedItems()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, text);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    appserver::Database &db = m_scratch->Db();
+    QCOMPARE(Codes(SearchStock(db, text)), before);
+    db.Exec(change);
+    QCOMPARE(Codes(SearchStock(db, text, 1000, 0, SearchPlan::Scan)), after);
+    QCOMPARE(Codes(SearchStock(db, text)), after);
+    // The change left the rest of the index as it was.
+    for (const char *other : {"fren", "ön", "04E115", "İÇ"}) {
+        const QString t = QString::fromUtf8(other);
+        QCOMPARE(Codes(SearchStock(db, t)), Codes(SearchStock(db, t, 1000, 0, SearchPlan::Scan)));
+    }
+}
+
+void TestOrdersSearchIndex::shouldPageLikeAScan()
+{
+    appserver::Database &db = m_scratch->Db();
+    for (int offset = 0; offset < 5; ++offset) {
+        QCOMPARE(Codes(SearchStock(db, QStringLiteral("FR1"), 2, offset)),
+                 Codes(SearchStock(db, QStringLiteral("FR1"), 2, offset, SearchPlan::Scan)));
+    }
+    QCOMPARE(Codes(SearchStock(db, QStringLiteral("FR1"), 2, 1)),
+             QStringLiteral("FR-10015|IIS-77"));
+}
+
+void TestOrdersSearchIndex::shouldIndexTheItemsOfAnOlderDatabase()
+{
+    // A database whose items were stored before the index existed.
+    QTemporaryDir dir;
+    appserver::DatabaseOptions options;
+    options.path = dir.filePath(QStringLiteral("older.sqlite"));
+    appserver::Database db(options);
+    std::vector<appserver::SchemaStep> steps = appserver::CoreSchema();
+    std::vector<appserver::SchemaStep> older = steps;
+    for (appserver::SchemaStep &step : appserver::OrdersSchema()) {
+        if (step.version == 1)
+            older.push_back(step);
+        steps.push_back(std::move(step));
+    }
+    appserver::MigrateSchema(db, older);
+    Fill(db);
+    appserver::MigrateSchema(db, steps);
+    QCOMPARE(Codes(SearchStock(db, QStringLiteral("fren"))),
+             QStringLiteral("FR-1001|FR-10015|OF-900"));
+    db.Exec(QStringLiteral("DELETE FROM stok WHERE id = 1"));
+    QCOMPARE(Codes(SearchStock(db, QStringLiteral("04E 115"))), QStringLiteral("FR-10015"));
+}
+
+QTEST_GUILESS_MAIN(TestOrdersSearchIndex)
+#include "test_orders_searchindex.moc"
