@@ -1,11 +1,14 @@
 // Stock search (StokAraGetir) through the client's proxy against the real server in this
 // process, on databases of different sizes, for the kinds of text users type.
 //
-//     bench_search [--reps R] [--budget SECONDS] ITEMS[:DIR] ...
+//     bench_search [--reps R] [--budget SECONDS] [--pg-host H --pg-port P --pg-user U]
+//                  ITEMS[:DIR] ...
 //
-// A size without a folder is seeded into a temporary folder and removed afterwards. A size with
-// a folder reuses the database there when it holds that many items, or seeds it there first
-// when it is empty, so a large database is seeded once. Default: 20000.
+// SQLite: a size without a folder is seeded into a temporary folder and removed afterwards. A
+// size with a folder reuses the database there when it holds that many items, or seeds it
+// there first when it is empty, so a large database is seeded once. Default: 20000.
+// PostgreSQL (--pg-host): ITEMS:NAME is the database NAME there (bench_search_ITEMS without a
+// name), which must exist; it is reused or seeded the same way and kept.
 // Each text is timed R times (default 200) or until its time budget (default 15 s) runs out,
 // but at least 5 times, so a large database still finishes in a few minutes.
 #include "benchstats.h"
@@ -35,7 +38,7 @@ namespace {
 struct Size
 {
     int items = 0;
-    QString dir; // empty: a temporary folder
+    QString dir; // SQLite: empty for a temporary folder; PostgreSQL: the database's name
 };
 
 std::unique_ptr<TSonucBilgisi> Copy(const TSonucBilgisi &session)
@@ -55,55 +58,76 @@ QString OemFragment(appserver::Database &db, int items)
     return oem.left(7);
 }
 
-// The database of `size`, seeded when it is empty; its options.
-appserver::DatabaseOptions Prepare(const Size &size, const QString &dir)
+QString Where(const appserver::DatabaseOptions &options)
 {
-    if (!QDir().mkpath(dir))
-        throw platform::Error(QStringLiteral("Cannot create %1").arg(dir));
-    appserver::DatabaseOptions options;
-    options.path = QDir(dir).absoluteFilePath(QStringLiteral("dorvena.sqlite"));
+    return options.driver == QLatin1String("QPSQL")
+               ? QStringLiteral("PostgreSQL %1 on %2").arg(options.name, options.host)
+               : options.path;
+}
+
+double SizeMb(appserver::Database &db, const appserver::DatabaseOptions &options)
+{
+    if (db.IsSqlite())
+        return QFileInfo(options.path).size() / 1e6;
+    return db.Scalar(QStringLiteral("SELECT pg_database_size(current_database())")).toDouble() /
+           1e6;
+}
+
+// The database of `size`, seeded when it is empty.
+void Prepare(const Size &size, const appserver::DatabaseOptions &options)
+{
     appserver::Database db(options);
     appserver::MigrateSchema(db, appserver::AllSchemaSteps());
     const int count = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM stok")).toInt();
     if (count == size.items) {
-        std::printf("reusing %s (%d items, %.0f MB)\n", qPrintable(options.path), count,
-                    QFileInfo(options.path).size() / 1e6);
-        return options;
+        std::printf("reusing %s (%d items, %.0f MB)\n", qPrintable(Where(options)), count,
+                    SizeMb(db, options));
+        return;
     }
     if (count != 0)
         throw platform::Error(QStringLiteral("%1 holds %2 items, not %3")
-                                  .arg(options.path)
+                                  .arg(Where(options))
                                   .arg(count)
                                   .arg(size.items));
-    std::printf("seeding %d items into %s ...\n", size.items, qPrintable(options.path));
+    std::printf("seeding %d items into %s ...\n", size.items, qPrintable(Where(options)));
     std::fflush(stdout);
     QElapsedTimer t;
     t.start();
     appserver::DemoOptions demo;
     demo.items = size.items;
     appserver::SeedDemo(db, demo);
-    std::printf("seeded in %.1f s (%.0f MB)\n", t.elapsed() / 1000.0,
-                QFileInfo(options.path).size() / 1e6);
-    return options;
+    std::printf("seeded in %.1f s (%.0f MB)\n", t.elapsed() / 1000.0, SizeMb(db, options));
 }
 
-void RunSize(const Size &size, int reps, double budgetSeconds)
+void RunSize(const Size &size, const appserver::DatabaseOptions &where, int reps,
+             double budgetSeconds)
 {
     std::optional<QTemporaryDir> temporary;
-    QString dir = size.dir;
-    if (dir.isEmpty()) {
-        temporary.emplace();
-        dir = temporary->path();
+    appserver::DatabaseOptions options = where;
+    if (options.driver == QLatin1String("QPSQL")) {
+        options.name =
+            size.dir.isEmpty() ? QStringLiteral("bench_search_%1").arg(size.items) : size.dir;
+    } else {
+        QString dir = size.dir;
+        if (dir.isEmpty()) {
+            temporary.emplace();
+            dir = temporary->path();
+        }
+        if (!QDir().mkpath(dir))
+            throw platform::Error(QStringLiteral("Cannot create %1").arg(dir));
+        options.path = QDir(dir).absoluteFilePath(QStringLiteral("dorvena.sqlite"));
     }
-    const appserver::DatabaseOptions options = Prepare(size, dir);
+    Prepare(size, options);
 
-    QStringList texts = {QStringLiteral("ANK-1001"), QStringLiteral("FREN BALATASI"),
-                         QStringLiteral("AMORTİSÖR ÖN")};
+    // A code prefix, a word, two words, a number as copied from a catalogue, a word of two
+    // letters with a long one, and a word no item holds.
+    QStringList texts = {QStringLiteral("ANK-1001"), QStringLiteral("BALATASI"),
+                         QStringLiteral("FREN BALATASI")};
     {
         appserver::Database db(options);
         texts << OemFragment(db, size.items);
     }
-    texts << QStringLiteral("KAPLUMBAGA");
+    texts << QStringLiteral("AMORTİSÖR ÖN") << QStringLiteral("KAPLUMBAGA");
 
     appserver::DatabasePool pool(options);
     appserver::MethodHandlers handlers;
@@ -127,8 +151,9 @@ void RunSize(const Size &size, int reps, double budgetSeconds)
     TSonucBilgisi session;
     session.Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0000")));
 
-    std::printf("\n%d items (server: 1 io thread, 4 workers; one client, sequential calls)\n",
-                size.items);
+    std::printf("\n%d items on %s (server: 1 io thread, 4 workers; one client, sequential "
+                "calls)\n",
+                size.items, options.driver == QLatin1String("QPSQL") ? "PostgreSQL" : "SQLite");
     std::printf("%-16s %6s %5s %10s %10s %10s %10s %10s\n", "text", "rows", "n", "first ms",
                 "p50 ms", "p90 ms", "p99 ms", "max ms");
     for (const QString &text : texts) {
@@ -170,12 +195,20 @@ int main(int argc, char *argv[])
     int reps = 200;
     double budget = 15;
     std::vector<Size> sizes;
+    appserver::DatabaseOptions server; // SQLite unless --pg-host is given
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--reps") && i + 1 < args.size()) {
             reps = std::max(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--budget") && i + 1 < args.size()) {
             budget = args[++i].toDouble();
+        } else if (args[i] == QLatin1String("--pg-host") && i + 1 < args.size()) {
+            server.driver = QStringLiteral("QPSQL");
+            server.host = args[++i];
+        } else if (args[i] == QLatin1String("--pg-port") && i + 1 < args.size()) {
+            server.port = args[++i].toInt();
+        } else if (args[i] == QLatin1String("--pg-user") && i + 1 < args.size()) {
+            server.user = args[++i];
         } else {
             Size s;
             bool ok = false;
@@ -183,7 +216,8 @@ int main(int argc, char *argv[])
             s.dir = args[i].section(QLatin1Char(':'), 1);
             if (!ok || s.items < 1 || s.items > 1000000) {
                 std::fprintf(stderr,
-                             "usage: bench_search [--reps R] [--budget SECONDS] ITEMS[:DIR] ...\n");
+                             "usage: bench_search [--reps R] [--budget SECONDS] [--pg-host H"
+                             " --pg-port P --pg-user U] ITEMS[:DIR|:DATABASE] ...\n");
                 return 2;
             }
             sizes.push_back(s);
@@ -193,7 +227,7 @@ int main(int argc, char *argv[])
         sizes.push_back({20000, {}});
     try {
         for (const Size &s : sizes)
-            RunSize(s, reps, budget);
+            RunSize(s, server, reps, budget);
     } catch (const platform::Error &e) {
         std::fprintf(stderr, "bench_search: %s\n", e.what());
         return 1;
