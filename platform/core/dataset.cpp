@@ -90,7 +90,7 @@ void Field::Reserve(size_t rows, size_t textBytes)
     else {
         m_spans.reserve(rows);
         if (textBytes)
-            m_arena.reserve(qsizetype(textBytes));
+            m_arena.reserve(m_arena.size() + textBytes);
     }
 }
 
@@ -146,7 +146,7 @@ void Field::AppendUtf8(std::string_view text)
     if (quint64(m_arena.size()) + text.size() > std::numeric_limits<quint32>::max())
         throw Error(QStringLiteral("Field '%1': too much text for one column").arg(m_name));
     m_spans.push_back({quint32(m_arena.size()), quint32(text.size())});
-    m_arena.append(text.data(), qsizetype(text.size()));
+    m_arena.append(text.data(), text.size());
     m_null.push_back(0);
 }
 
@@ -306,7 +306,7 @@ std::string_view Field::Utf8At(int row) const
     if (m_spans.empty() || IsNullAt(row))
         return {};
     const Span &s = m_spans[size_t(row)];
-    return std::string_view(m_arena.constData() + s.offset, size_t(s.length));
+    return std::string_view(m_arena.data() + s.offset, size_t(s.length));
 }
 
 QString Field::StringAt(int row) const

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -129,7 +130,7 @@ private:
     std::vector<qint64> m_ints;    // Integer, LargeInt, Boolean
     std::vector<double> m_doubles; // Float, Currency, Date, DateTime
     std::vector<Span> m_spans;     // String, Memo, Blob: slices of m_arena
-    QByteArray m_arena;
+    std::string m_arena;           // plain appends: no sharing checks on the loader's hot path
     std::vector<quint8> m_null;
 };
 

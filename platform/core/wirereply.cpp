@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <simdjson.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -89,6 +91,37 @@ void AppendCell(Field &field, const element &cell)
     }
 }
 
+// Text bytes each text column will take, estimated from the first rows, so the column arenas
+// are reserved once instead of growing (and copying) as the rows arrive.
+std::vector<size_t> EstimateTextBytes(const DataSet &ds, simdjson::dom::array rows, size_t rowCount)
+{
+    const int fieldCount = ds.FieldCount();
+    std::vector<size_t> bytes(size_t(fieldCount), 0);
+    constexpr size_t kSample = 64;
+    size_t sampled = 0;
+    for (element row : rows) {
+        if (sampled == kSample)
+            break;
+        simdjson::dom::array cells;
+        if (row.get(cells))
+            break; // the loader reports it
+        int c = 0;
+        for (element cell : cells) {
+            if (c >= fieldCount)
+                break;
+            std::string_view s;
+            if (ds.Fields(c).IsText() && !cell.get(s))
+                bytes[size_t(c)] += s.size();
+            ++c;
+        }
+        ++sampled;
+    }
+    if (sampled)
+        for (size_t &b : bytes)
+            b = b * rowCount / sampled + b * rowCount / sampled / 8; // an eighth to spare
+    return bytes;
+}
+
 std::unique_ptr<DataSet> TableFrom(const element &table)
 {
     auto ds = std::make_unique<DataSet>();
@@ -115,8 +148,9 @@ std::unique_ptr<DataSet> TableFrom(const element &table)
     }
     const int fieldCount = ds->FieldCount();
     const size_t rowCount = rows.size();
+    const std::vector<size_t> textBytes = EstimateTextBytes(*ds, rows, rowCount);
     for (int c = 0; c < fieldCount; ++c)
-        ds->Fields(c).Reserve(rowCount);
+        ds->Fields(c).Reserve(rowCount, textBytes[size_t(c)]);
     for (element row : rows) {
         simdjson::dom::array cells;
         if (row.get(cells))
@@ -134,6 +168,46 @@ std::unique_ptr<DataSet> TableFrom(const element &table)
     ds->EndAppend();
     return ds;
 }
+
+// Parsers keep their tape and string buffers between answers: a fresh parser for a big table
+// pays for all those pages again. Each thread keeps a few idle ones; a reply borrows one for
+// as long as it lives, so replies alive at the same time never share one.
+class ParserLease
+{
+public:
+    ParserLease()
+    {
+        auto &idle = Idle();
+        if (idle.empty()) {
+            m_parser = std::make_unique<simdjson::dom::parser>();
+        } else {
+            m_parser = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    ~ParserLease()
+    {
+        // Past this size an answer is rare enough that holding its buffers is not worth it.
+        constexpr size_t kKeepCapacity = size_t(512) << 20;
+        constexpr size_t kKeepIdle = 2;
+        auto &idle = Idle();
+        if (m_parser->capacity() <= kKeepCapacity && idle.size() < kKeepIdle)
+            idle.push_back(std::move(m_parser));
+    }
+    ParserLease(const ParserLease &) = delete;
+    ParserLease &operator=(const ParserLease &) = delete;
+
+    simdjson::dom::parser &operator*() const { return *m_parser; }
+
+private:
+    static std::vector<std::unique_ptr<simdjson::dom::parser>> &Idle()
+    {
+        thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> idle;
+        return idle;
+    }
+
+    std::unique_ptr<simdjson::dom::parser> m_parser;
+};
 
 // The parser wants readable padding after the text: use the buffer's spare capacity, making
 // room (one copy) only when it has too little.
@@ -155,7 +229,7 @@ simdjson::dom::element ParseInPlace(simdjson::dom::parser &parser, QByteArray &b
 struct WireReply::Impl
 {
     QByteArray body; // parsed in place: must outlive the parser's view of it
-    simdjson::dom::parser parser;
+    ParserLease parser;
     simdjson::dom::array results;
 
     element At(int index) const
@@ -170,7 +244,7 @@ struct WireReply::Impl
 WireReply::WireReply(QByteArray body) : d(std::make_unique<Impl>())
 {
     d->body = std::move(body);
-    const element doc = ParseInPlace(d->parser, d->body, "The answer");
+    const element doc = ParseInPlace(*d->parser, d->body, "The answer");
     if (doc["result"].get(d->results))
         throw ProtocolError(QStringLiteral("The answer has no \"result\" array"));
 }
@@ -281,8 +355,8 @@ std::unique_ptr<DataSet> WireReply::Table(int index) const
 
 std::unique_ptr<DataSet> DecodeTable(QByteArray json)
 {
-    simdjson::dom::parser parser;
-    return TableFrom(ParseInPlace(parser, json, "The table"));
+    const ParserLease parser;
+    return TableFrom(ParseInPlace(*parser, json, "The table"));
 }
 
 } // namespace platform
