@@ -53,7 +53,9 @@ std::optional<FieldType> FieldTypeFromName(std::string_view name)
 }
 
 Field::Field(QString name, FieldType type, int size, int index, DataSet *owner)
-    : m_name(std::move(name)), m_type(type), m_size(size), m_index(index), m_owner(owner)
+    : m_name(std::move(name)), m_type(type), m_size(size), m_index(index), m_owner(owner),
+      m_ints(&owner->m_memory), m_doubles(&owner->m_memory), m_spans(&owner->m_memory),
+      m_arena(&owner->m_memory), m_null(&owner->m_memory)
 {
 }
 
@@ -92,6 +94,16 @@ void Field::Reserve(size_t rows, size_t textBytes)
         if (textBytes)
             m_arena.reserve(m_arena.size() + textBytes);
     }
+}
+
+size_t Field::ReservedBytes(size_t rows, size_t textBytes) const
+{
+    const size_t values = UsesInts()      ? sizeof(qint64)
+                          : UsesDoubles() ? sizeof(double)
+                                          : sizeof(Span);
+    // Room for each vector's alignment and the arena's terminating zero.
+    return rows * (values + sizeof(quint8)) + (UsesInts() || UsesDoubles() ? 0 : textBytes + 1) +
+           32;
 }
 
 void Field::AppendNull()
@@ -444,6 +456,17 @@ void DataSet::EndAppend()
     m_rowCount = count;
     if (Active() && m_row < 0)
         First();
+}
+
+void DataSet::Reserve(size_t rows, std::span<const size_t> textBytes)
+{
+    const auto text = [&](size_t field) { return field < textBytes.size() ? textBytes[field] : 0; };
+    size_t total = 0;
+    for (size_t f = 0; f < m_fields.size(); ++f)
+        total += m_fields[f]->ReservedBytes(rows, text(f));
+    m_memory.Expect(total);
+    for (size_t f = 0; f < m_fields.size(); ++f)
+        m_fields[f]->Reserve(rows, text(f));
 }
 
 void DataSet::AppendEmptyRow()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "bulkmemory.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <memory_resource>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +108,8 @@ public:
     void AppendBytes(const QByteArray &bytes);
     void AppendVariant(const QVariant &value);
     void Reserve(size_t rows, size_t textBytes = 0);
+    // What Reserve(rows, textBytes) takes from the dataset's memory.
+    size_t ReservedBytes(size_t rows, size_t textBytes) const;
     int Count() const { return int(m_null.size()); }
 
 private:
@@ -127,11 +133,12 @@ private:
         quint32 offset; // a column's text stays under 4 GiB
         quint32 length;
     };
-    std::vector<qint64> m_ints;    // Integer, LargeInt, Boolean
-    std::vector<double> m_doubles; // Float, Currency, Date, DateTime
-    std::vector<Span> m_spans;     // String, Memo, Blob: slices of m_arena
-    std::string m_arena;           // plain appends: no sharing checks on the loader's hot path
-    std::vector<quint8> m_null;
+    // All from the owner's BulkMemory.
+    std::pmr::vector<qint64> m_ints;    // Integer, LargeInt, Boolean
+    std::pmr::vector<double> m_doubles; // Float, Currency, Date, DateTime
+    std::pmr::vector<Span> m_spans;     // String, Memo, Blob: slices of m_arena
+    std::pmr::string m_arena;           // plain appends: no sharing checks on the hot path
+    std::pmr::vector<quint8> m_null;
 };
 
 // A table of typed fields with a cursor: the client-side copy of a list the server sent.
@@ -161,6 +168,9 @@ public:
     // Rows. Loaders append one value to every field per row, then call EndAppend().
     int RecordCount() const { return m_rowCount; }
     void EndAppend(); // checks that every field has the same number of values
+    // Room for this many rows in every field, and the given text bytes in text fields (by field
+    // index; absent entries count as none), taken in one piece before a big load.
+    void Reserve(size_t rows, std::span<const size_t> textBytes = {});
     void AppendEmptyRow();
 
     // Cursor.
@@ -185,6 +195,7 @@ private:
     void RequireEdit() const;
     void Remember(int field, const QVariant &oldValue);
 
+    BulkMemory m_memory; // outlives the fields, whose values it holds
     std::vector<std::unique_ptr<Field>> m_fields;
     int m_rowCount = 0;
     int m_row = -1;

@@ -149,8 +149,7 @@ std::unique_ptr<DataSet> TableFrom(const element &table)
     const int fieldCount = ds->FieldCount();
     const size_t rowCount = rows.size();
     const std::vector<size_t> textBytes = EstimateTextBytes(*ds, rows, rowCount);
-    for (int c = 0; c < fieldCount; ++c)
-        ds->Fields(c).Reserve(rowCount, textBytes[size_t(c)]);
+    ds->Reserve(rowCount, textBytes);
     for (element row : rows) {
         simdjson::dom::array cells;
         if (row.get(cells))
