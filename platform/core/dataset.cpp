@@ -135,7 +135,10 @@ void Field::AppendDoubleSlow(double value)
     if (UsesDoubles()) {
         m_doubles.push_back(value);
     } else if (UsesInts()) {
-        if (!std::isfinite(value) || value != std::trunc(value))
+        // 2^63 itself does not fit: converting it (or more) to an integer is undefined.
+        constexpr double kLimit = 9223372036854775808.0;
+        if (!std::isfinite(value) || value != std::trunc(value) || value >= kLimit ||
+            value < -kLimit)
             throw ConversionError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
                                       .arg(value)
                                       .arg(m_name));
@@ -178,7 +181,8 @@ void Field::AppendVariant(const QVariant &value)
         const qint64 v = value.typeId() == QMetaType::Bool ? value.toBool() : value.toLongLong(&ok);
         if (!ok && value.typeId() != QMetaType::Bool) {
             const double d = value.toDouble(&ok);
-            if (!ok || d != std::trunc(d))
+            if (!ok || d != std::trunc(d) || d >= 9223372036854775808.0 ||
+                d < -9223372036854775808.0)
                 throw ConversionError(
                     QStringLiteral("'%1' is not a valid integer value for field '%2'")
                         .arg(value.toString(), m_name));

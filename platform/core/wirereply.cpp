@@ -110,7 +110,10 @@ std::vector<size_t> EstimateTextBytes(const DataSet &ds, simdjson::dom::array ro
             if (c >= fieldCount)
                 break;
             std::string_view s;
-            if (ds.Fields(c).IsText() && !cell.get(s))
+            const Field &field = ds.Fields(c);
+            if (field.DataType() == FieldType::Blob && !cell.get(s))
+                bytes[size_t(c)] += s.size() / 4 * 3; // base64
+            else if (field.IsText() && !cell.get(s))
                 bytes[size_t(c)] += s.size();
             ++c;
         }
