@@ -5,11 +5,194 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Length of the start of s that goes out as it is (no quote, backslash or control character),
+// eight bytes at a time: text cells seldom need escapes.
+size_t PlainPrefix(const char *s, size_t n)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, s + i, 8);
+        // The classic "has a zero byte" and "has a byte less than" tests: exact about whether
+        // the word holds one, and bytes of 0x80 and above (UTF-8) never count.
+        const quint64 quote = w ^ (kOnes * '"');
+        const quint64 slash = w ^ (kOnes * '\\');
+        const quint64 control = (w - kOnes * 0x20) & ~w;
+        const quint64 quotes = (quote - kOnes) & ~quote;
+        const quint64 slashes = (slash - kOnes) & ~slash;
+        if ((control | quotes | slashes) & kHigh)
+            break;
+    }
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == '"' || c == '\\')
+            return i;
+    }
+    return n;
+}
+
+// The escape for one byte that needs it; returns its length (at most 6).
+int Escape(unsigned char c, char *out)
+{
+    switch (c) {
+    case '"':
+        out[0] = '\\', out[1] = '"';
+        return 2;
+    case '\\':
+        out[0] = '\\', out[1] = '\\';
+        return 2;
+    case '\n':
+        out[0] = '\\', out[1] = 'n';
+        return 2;
+    case '\r':
+        out[0] = '\\', out[1] = 'r';
+        return 2;
+    case '\t':
+        out[0] = '\\', out[1] = 't';
+        return 2;
+    default:
+        out[0] = '\\', out[1] = 'u', out[2] = '0', out[3] = '0';
+        out[4] = kHex[c >> 4], out[5] = kHex[c & 15];
+        return 6;
+    }
+}
+
+constexpr size_t kNumberRoom = 32;
+
+char *FormatInt(char *p, qint64 value)
+{
+    return std::to_chars(p, p + kNumberRoom, value).ptr;
+}
+
+// A finite double in its shortest form that reads back the same.
+char *FormatDouble(char *p, double value)
+{
+    // Prices and amounts mostly have at most two decimals: write those from an integer count
+    // of hundredths when that reads back as the same double, which is much faster than the
+    // general shortest form.
+    const double hundredths = std::nearbyint(value * 100.0);
+    if (std::abs(hundredths) < 9.0e15 && hundredths / 100.0 == value) {
+        const qint64 n = qint64(hundredths);
+        const quint64 a = quint64(n < 0 ? -n : n);
+        if (n < 0)
+            *p++ = '-';
+        p = std::to_chars(p, p + kNumberRoom, a / 100).ptr;
+        const unsigned cents = unsigned(a % 100);
+        if (cents) {
+            *p++ = '.';
+            *p++ = char('0' + cents / 10);
+            if (cents % 10)
+                *p++ = char('0' + cents % 10);
+        }
+        return p;
+    }
+    return std::to_chars(p, p + kNumberRoom, value).ptr;
+}
+
+// Writes straight into the output's storage through a cursor, growing it ahead of need, so a
+// table's cells cost no per-append checks. The output is cut to what was written at the end.
+class Cursor
+{
+public:
+    explicit Cursor(QByteArray &out) : m_out(out)
+    {
+        const qsizetype used = out.size();
+        out.resize(std::max(out.capacity(), used));
+        m_base = out.data();
+        m_p = m_base + used;
+        m_end = m_base + out.size();
+    }
+    ~Cursor() { m_out.resize(qsizetype(Used())); }
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    size_t Used() const { return size_t(m_p - m_base); }
+    void Reserve(size_t total)
+    {
+        if (total > size_t(m_end - m_base))
+            Grow(total - Used());
+    }
+    void Ensure(size_t n)
+    {
+        if (size_t(m_end - m_p) < n)
+            Grow(n);
+    }
+    void Put(char c)
+    {
+        Ensure(1);
+        *m_p++ = c;
+    }
+    void Put(const char *s, size_t n)
+    {
+        Ensure(n);
+        std::memcpy(m_p, s, n);
+        m_p += n;
+    }
+    void Int(qint64 value)
+    {
+        Ensure(kNumberRoom);
+        m_p = FormatInt(m_p, value);
+    }
+    void Double(double value)
+    {
+        if (!std::isfinite(value)) {
+            Put("null", 4);
+            return;
+        }
+        Ensure(kNumberRoom);
+        m_p = FormatDouble(m_p, value);
+    }
+    void Quoted(std::string_view s)
+    {
+        Ensure(s.size() + 2);
+        *m_p++ = '"';
+        const char *at = s.data();
+        size_t left = s.size();
+        for (;;) {
+            const size_t plain = PlainPrefix(at, left);
+            Ensure(plain + 7);
+            std::memcpy(m_p, at, plain);
+            m_p += plain;
+            if (plain == left)
+                break;
+            m_p += Escape(static_cast<unsigned char>(at[plain]), m_p);
+            at += plain + 1;
+            left -= plain + 1;
+        }
+        *m_p++ = '"';
+    }
+
+private:
+    void Grow(size_t n)
+    {
+        const size_t used = Used();
+        const size_t want = std::max(used + n, size_t(m_end - m_base) * 2);
+        m_out.resize(qsizetype(want));
+        m_base = m_out.data();
+        m_p = m_base + used;
+        m_end = m_base + m_out.size();
+    }
+
+    QByteArray &m_out;
+    char *m_base = nullptr;
+    char *m_p = nullptr;
+    char *m_end = nullptr;
+};
+
+} // namespace
 
 void JsonWriter::Separate()
 {
@@ -48,9 +231,8 @@ void JsonWriter::Bool(bool value)
 void JsonWriter::Int(qint64 value)
 {
     Separate();
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    m_out.append(buf, qsizetype(res.ptr - buf));
+    char buf[kNumberRoom];
+    m_out.append(buf, qsizetype(FormatInt(buf, value) - buf));
 }
 
 void JsonWriter::Double(double value)
@@ -60,30 +242,8 @@ void JsonWriter::Double(double value)
         return;
     }
     Separate();
-    char buf[32];
-    // Prices and amounts mostly have at most two decimals: write those from an integer count
-    // of hundredths when that reads back as the same double, which is much faster than the
-    // general shortest form.
-    const double hundredths = std::nearbyint(value * 100.0);
-    if (std::abs(hundredths) < 9.0e15 && hundredths / 100.0 == value) {
-        const qint64 n = qint64(hundredths);
-        const quint64 a = quint64(n < 0 ? -n : n);
-        char *p = buf;
-        if (n < 0)
-            *p++ = '-';
-        p = std::to_chars(p, buf + sizeof buf, a / 100).ptr;
-        const unsigned cents = unsigned(a % 100);
-        if (cents) {
-            *p++ = '.';
-            *p++ = char('0' + cents / 10);
-            if (cents % 10)
-                *p++ = char('0' + cents % 10);
-        }
-        m_out.append(buf, qsizetype(p - buf));
-        return;
-    }
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    m_out.append(buf, qsizetype(res.ptr - buf));
+    char buf[kNumberRoom];
+    m_out.append(buf, qsizetype(FormatDouble(buf, value) - buf));
 }
 
 void JsonWriter::String(std::string_view utf8)
@@ -94,38 +254,19 @@ void JsonWriter::String(std::string_view utf8)
 
 void JsonWriter::Quoted(std::string_view s)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
     m_out.append('"');
-    size_t start = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        m_out.append(s.data() + start, qsizetype(i - start));
-        start = i + 1;
-        switch (c) {
-        case '"':
-            m_out.append("\\\"", 2);
+    const char *at = s.data();
+    size_t left = s.size();
+    for (;;) {
+        const size_t plain = PlainPrefix(at, left);
+        m_out.append(at, qsizetype(plain));
+        if (plain == left)
             break;
-        case '\\':
-            m_out.append("\\\\", 2);
-            break;
-        case '\n':
-            m_out.append("\\n", 2);
-            break;
-        case '\r':
-            m_out.append("\\r", 2);
-            break;
-        case '\t':
-            m_out.append("\\t", 2);
-            break;
-        default: {
-            const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            m_out.append(esc, 6);
-        }
-        }
+        char esc[6];
+        m_out.append(esc, Escape(static_cast<unsigned char>(at[plain]), esc));
+        at += plain + 1;
+        left -= plain + 1;
     }
-    m_out.append(s.data() + start, qsizetype(s.size() - start));
     m_out.append('"');
 }
 
@@ -186,45 +327,66 @@ void JsonWriter::Table(const DataSet &table)
     EndArray();
     Key("rows");
     BeginArray();
+    WriteRows(table);
+    EndArray();
+    EndObject();
+}
+
+void JsonWriter::WriteRows(const DataSet &table)
+{
     const int rows = table.RecordCount();
     const int cols = table.FieldCount();
-    // Rough reservation: keeps the buffer from doubling many times for large tables.
-    m_out.reserve(m_out.size() + qsizetype(rows) * cols * 8);
+    Cursor out(m_out);
+    const size_t start = out.Used();
+    // Once a few rows are written, their size tells how much the rest will take: one
+    // reservation instead of the buffer doubling (and copying) many times.
+    constexpr int kSample = 64;
     for (int r = 0; r < rows; ++r) {
-        BeginArray();
+        if (r == kSample) {
+            const size_t perRow = (out.Used() - start) / kSample;
+            out.Reserve(out.Used() + perRow * size_t(rows - r) + perRow * size_t(rows - r) / 16);
+        }
+        if (r)
+            out.Put(',');
+        out.Put('[');
         for (int c = 0; c < cols; ++c) {
+            if (c)
+                out.Put(',');
             const Field &f = table.Fields(c);
             if (f.IsNullAt(r)) {
-                Null();
+                out.Put("null", 4);
                 continue;
             }
             switch (f.DataType()) {
             case FieldType::Integer:
             case FieldType::LargeInt:
-                Int(f.IntAt(r));
+                out.Int(f.IntAt(r));
                 break;
             case FieldType::Boolean:
-                Bool(f.IntAt(r) != 0);
+                if (f.IntAt(r) != 0)
+                    out.Put("true", 4);
+                else
+                    out.Put("false", 5);
                 break;
             case FieldType::Float:
             case FieldType::Currency:
             case FieldType::Date:
             case FieldType::DateTime:
-                Double(f.FloatAt(r));
+                out.Double(f.FloatAt(r));
                 break;
             case FieldType::String:
             case FieldType::Memo:
-                String(f.Utf8At(r));
+                out.Quoted(f.Utf8At(r));
                 break;
-            case FieldType::Blob:
-                String(f.BytesAt(r).toBase64().toStdString());
+            case FieldType::Blob: {
+                const QByteArray base64 = f.BytesAt(r).toBase64();
+                out.Quoted(std::string_view(base64.constData(), size_t(base64.size())));
                 break;
             }
+            }
         }
-        EndArray();
+        out.Put(']');
     }
-    EndArray();
-    EndObject();
 }
 
 } // namespace platform

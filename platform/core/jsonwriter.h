@@ -58,6 +58,7 @@ public:
 private:
     void Separate();
     void Quoted(std::string_view utf8);
+    void WriteRows(const DataSet &table); // the cells of "rows", without the brackets
 
     QByteArray &m_out;
     bool m_first = true;

@@ -3,7 +3,11 @@
 #include "platform/core/jsonwriter.h"
 #include "platform/core/wirereply.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
+#include <bit>
+#include <limits>
 
 using platform::DataSet;
 using platform::FieldType;
@@ -23,6 +27,12 @@ private slots:
     void tableSurvivesWriterAndDecoder();
     void rejectsMalformedTables_data();
     void rejectsMalformedTables();
+    void escapesTextBothWays_data();
+    void escapesTextBothWays();
+    void numbersSurviveExactly_data();
+    void numbersSurviveExactly();
+    void bigTablesMatchValueByValueWriting();
+    void answersOfDifferentSizesDecodeInTurn();
 };
 
 namespace {
@@ -190,12 +200,245 @@ void TestDataSet::rejectsMalformedTables_data()
     QTest::newRow("text in integer") << "{" + cols + R"(,"rows":[["abc","x"]]})";
     QTest::newRow("fraction in integer") << "{" + cols + R"(,"rows":[[1.5,"x"]]})";
     QTest::newRow("array in cell") << "{" + cols + R"(,"rows":[[1,["x"]]]})";
+    QTest::newRow("integer past 64 bits")
+        << "{" + cols + R"(,"rows":[[18446744073709551615,"x"]]})";
+    QTest::newRow("huge whole float in integer") << "{" + cols + R"(,"rows":[[1e19,"x"]]})";
 }
 
 void TestDataSet::rejectsMalformedTables()
 {
     QFETCH(QByteArray, json);
     QVERIFY_THROWS_EXCEPTION(platform::Error, platform::DecodeTable(json));
+}
+
+namespace {
+
+// JSON string escaping written out byte by byte, independently of the writer's bulk scan.
+QByteArray ReferenceQuoted(const QByteArray &text)
+{
+    QByteArray out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20)
+            out += "\\u00" + QByteArray::number(c, 16).rightJustified(2, '0');
+        else
+            out += ch;
+    }
+    return out + "\"";
+}
+
+// A table of the given rows whose texts grow along the table (so the decoder's estimate from
+// the first rows falls short), with nulls, booleans and blobs among them.
+std::unique_ptr<DataSet> MakeTable(int rows, int seed)
+{
+    auto ds = std::make_unique<DataSet>();
+    ds->AddField("N", FieldType::LargeInt);
+    ds->AddField("AD", FieldType::String, 60);
+    ds->AddField("FIYAT", FieldType::Float);
+    ds->AddField("SEC", FieldType::Boolean);
+    ds->AddField("RESIM", FieldType::Blob);
+    for (int r = 0; r < rows; ++r) {
+        ds->Fields(0).AppendInt(qint64(r) * seed);
+        if (r % 7 == 3)
+            ds->Fields(1).AppendNull();
+        else
+            ds->Fields(1).AppendUtf8(QByteArray("ŞİŞE \"%1\" ")
+                                         .repeated(1 + r / 50)
+                                         .append(QByteArray::number(r + seed))
+                                         .toStdString());
+        ds->Fields(2).AppendDouble(r * 0.01 + seed);
+        ds->Fields(3).AppendBool(r % 2 == 0);
+        ds->Fields(4).AppendBytes(QByteArray(r % 5, char(r)));
+    }
+    ds->Open();
+    ds->EndAppend();
+    return ds;
+}
+
+void CompareTables(const DataSet &actual, const DataSet &expected)
+{
+    QCOMPARE(actual.RecordCount(), expected.RecordCount());
+    QCOMPARE(actual.FieldCount(), expected.FieldCount());
+    for (int c = 0; c < expected.FieldCount(); ++c)
+        for (int r = 0; r < expected.RecordCount(); ++r)
+            QCOMPARE(actual.Fields(c).ValueAt(r), expected.Fields(c).ValueAt(r));
+}
+
+QByteArray Encode(const DataSet &table)
+{
+    QByteArray json;
+    platform::JsonWriter(json).Table(table);
+    return json;
+}
+
+} // namespace
+
+void TestDataSet::escapesTextBothWays_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // The writer scans eight bytes at a time: put each kind of escape at every offset of a word.
+    const QByteArray specials("\"\\\n\r\t\x01\x1f\x00", 8);
+    for (qsizetype k = 0; k < specials.size(); ++k)
+        for (int at = 0; at < 10; ++at)
+            QTest::addRow("byte %d at %d", int(specials[k]), at)
+                << QByteArray(at, 'a') + specials[k] + QByteArray(9 - at, 'b');
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("utf-8 and DEL pass through") << QByteArray("ŞİŞE ÖN \x7f \xe2\x80\xa8 ğüı");
+    QByteArray controls;
+    for (int c = 1; c < 0x80; ++c)
+        controls += char(c);
+    QTest::newRow("every ASCII byte") << controls;
+    QTest::newRow("long with escape at the end") << QByteArray(5000, 'x') + '"';
+}
+
+void TestDataSet::escapesTextBothWays()
+{
+    QFETCH(QByteArray, text);
+    const std::string_view view(text.constData(), size_t(text.size()));
+
+    QByteArray json;
+    platform::JsonWriter(json).String(view);
+    QCOMPARE(json, ReferenceQuoted(text));
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + json + "]");
+    QCOMPARE(doc.array().at(0).toString(), QString::fromUtf8(text));
+
+    DataSet table;
+    table.AddField("AD", FieldType::Memo);
+    table.Fields(0).AppendUtf8(view);
+    table.Open();
+    table.EndAppend();
+    const QByteArray encoded = Encode(table);
+    QVERIFY(encoded.contains("[[" + ReferenceQuoted(text) + "]]"));
+    const auto decoded = platform::DecodeTable(encoded);
+    QCOMPARE(decoded->Fields(0).BytesAt(0), text);
+}
+
+void TestDataSet::numbersSurviveExactly_data()
+{
+    QTest::addColumn<qint64>("integer");
+    QTest::addColumn<double>("number");
+    QTest::newRow("extremes") << std::numeric_limits<qint64>::max()
+                              << std::numeric_limits<double>::max();
+    QTest::newRow("lowest") << std::numeric_limits<qint64>::min()
+                            << std::numeric_limits<double>::lowest();
+    QTest::newRow("tiny") << qint64(-1) << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("cents") << qint64(0) << 1234567.89;
+    QTest::newRow("negative cents") << qint64(-42) << -0.07;
+    QTest::newRow("not cents") << qint64(9007199254740993) << 0.1 + 0.2;
+    QTest::newRow("big with cents") << qint64(1) << 90071992547409.93;
+    QTest::newRow("past cents range") << qint64(2) << 9.0e15 + 2;
+    QTest::newRow("date and time") << qint64(3) << 45000.0 + 1.0 / 3;
+}
+
+void TestDataSet::numbersSurviveExactly()
+{
+    QFETCH(qint64, integer);
+    QFETCH(double, number);
+    DataSet table;
+    table.AddField("N", FieldType::LargeInt);
+    table.AddField("F", FieldType::Float);
+    table.Fields(0).AppendInt(integer);
+    table.Fields(1).AppendDouble(number);
+    table.Open();
+    table.EndAppend();
+    const auto decoded = platform::DecodeTable(Encode(table));
+    QCOMPARE(decoded->Fields(0).IntAt(0), integer);
+    QCOMPARE(std::bit_cast<quint64>(decoded->Fields(1).FloatAt(0)), std::bit_cast<quint64>(number));
+}
+
+void TestDataSet::bigTablesMatchValueByValueWriting()
+{
+    // Table() writes rows through its own fast path; the value-by-value calls are the reference.
+    const auto table = MakeTable(3000, 7);
+    QByteArray expected;
+    {
+        platform::JsonWriter w(expected);
+        w.BeginObject();
+        w.Key("columns");
+        w.BeginArray();
+        for (int c = 0; c < table->FieldCount(); ++c) {
+            const auto &f = table->Fields(c);
+            w.BeginObject();
+            w.Key("name");
+            w.String(f.FieldName());
+            w.Key("type");
+            w.String(platform::FieldTypeName(f.DataType()));
+            w.Key("size");
+            w.Int(f.Size());
+            w.EndObject();
+        }
+        w.EndArray();
+        w.Key("rows");
+        w.BeginArray();
+        for (int r = 0; r < table->RecordCount(); ++r) {
+            w.BeginArray();
+            for (int c = 0; c < table->FieldCount(); ++c) {
+                const auto &f = table->Fields(c);
+                if (f.IsNullAt(r))
+                    w.Null();
+                else if (f.DataType() == FieldType::LargeInt)
+                    w.Int(f.IntAt(r));
+                else if (f.DataType() == FieldType::Boolean)
+                    w.Bool(f.IntAt(r) != 0);
+                else if (f.DataType() == FieldType::Float)
+                    w.Double(f.FloatAt(r));
+                else if (f.DataType() == FieldType::Blob)
+                    w.String(f.BytesAt(r).toBase64().toStdString());
+                else
+                    w.String(f.Utf8At(r));
+            }
+            w.EndArray();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    // Written after text already in the buffer, as inside an answer frame.
+    QByteArray framed = "{\"result\":[";
+    platform::JsonWriter(framed).Table(*table);
+    QCOMPARE(framed.mid(11), expected);
+}
+
+void TestDataSet::answersOfDifferentSizesDecodeInTurn()
+{
+    // Parsers are kept per thread between answers: a big answer, then a small one, then two
+    // alive at once, then a big one again must each read their own values.
+    const auto big = MakeTable(3000, 1);
+    const auto small = MakeTable(2, 2);
+    const auto bigger = MakeTable(4000, 3);
+    const auto first = platform::DecodeTable(Encode(*big));
+    CompareTables(*first, *big);
+    const auto second = platform::DecodeTable(Encode(*small));
+    CompareTables(*second, *small);
+    CompareTables(*first, *big);
+
+    {
+        platform::WireReply one("{\"result\":[" + Encode(*big) + ",\"bir\"]}");
+        platform::WireReply two("{\"result\":[" + Encode(*small) + ",\"iki\"]}");
+        CompareTables(*one.Table(0), *big);
+        QCOMPARE(one.String(1), QStringLiteral("bir"));
+        CompareTables(*two.Table(0), *small);
+        QCOMPARE(two.String(1), QStringLiteral("iki"));
+    }
+    CompareTables(*platform::DecodeTable(Encode(*bigger)), *bigger);
+
+    // A loaded table still takes rows and edits past what the load reserved.
+    first->AppendEmptyRow();
+    first->Last();
+    first->Edit();
+    first->FieldByName("AD").SetAsString(QStringLiteral("SON SATIR"));
+    first->Post();
+    QCOMPARE(first->FieldByName("AD").AsString(), QStringLiteral("SON SATIR"));
+    QCOMPARE(first->Fields(1).StringAt(2998), big->Fields(1).StringAt(2998));
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
