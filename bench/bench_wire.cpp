@@ -1,5 +1,6 @@
 // Wire codec figures: encode and decode of a 100,000-row, 45-column stock table, against
-// QJsonDocument parsing of the same bytes. Prints medians of several runs.
+// the same work done with QJsonDocument, and simdjson's parse alone. Prints medians of several
+// runs and the ratios between them.
 #include "stocktable.h"
 
 #include "platform/core/dataset.h"
@@ -8,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +39,38 @@ double MedianMs(int runs, const std::function<void()> &work)
     return times[times.size() / 2];
 }
 
+// The naive encoder the codec is measured against: the table built as QJson values, then
+// serialised compactly.
+QByteArray EncodeWithQJson(const DataSet &table)
+{
+    QJsonArray columns;
+    for (int c = 0; c < table.FieldCount(); ++c) {
+        const platform::Field &f = table.Fields(c);
+        columns.append(QJsonObject{{QStringLiteral("name"), f.FieldName()},
+                                   {QStringLiteral("type"), platform::FieldTypeName(f.DataType())},
+                                   {QStringLiteral("size"), f.Size()}});
+    }
+    QJsonArray rows;
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        QJsonArray row;
+        for (int c = 0; c < table.FieldCount(); ++c) {
+            const platform::Field &f = table.Fields(c);
+            if (f.IsNullAt(r))
+                row.append(QJsonValue());
+            else if (f.DataType() == FieldType::Integer)
+                row.append(f.IntAt(r));
+            else if (f.IsText())
+                row.append(f.StringAt(r));
+            else
+                row.append(f.FloatAt(r));
+        }
+        rows.append(row);
+    }
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("columns"), columns}, {QStringLiteral("rows"), rows}})
+        .toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -52,8 +87,13 @@ int main(int argc, char *argv[])
     });
     const double mb = json.size() / 1e6;
     std::printf("table: %d rows x %d columns, %.1f MB\n", rows, table->FieldCount(), mb);
-    std::printf("encode (JsonWriter):            %8.1f ms  %7.0f MB/s\n", encodeMs,
+    std::printf("encode (JsonWriter):              %6.1f ms  %7.0f MB/s\n", encodeMs,
                 mb / encodeMs * 1000);
+    qsizetype qjsonSize = 0;
+    const double qjsonEncodeMs = MedianMs(3, [&] { qjsonSize = EncodeWithQJson(*table).size(); });
+    std::printf("baseline QJsonArray + toJson:     %6.1f ms  %7.0f MB/s  (%.1f MB)\n",
+                qjsonEncodeMs, qjsonSize / 1e6 / qjsonEncodeMs * 1000, qjsonSize / 1e6);
+    std::printf("encode speed-up over baseline: %.1fx\n\n", qjsonEncodeMs / encodeMs);
 
     // Answers arrive in a buffer of their own with spare room for the parser's padding, as the
     // connection leaves them; make those copies outside the timing.
@@ -87,6 +127,7 @@ int main(int argc, char *argv[])
     });
     std::printf("baseline QJsonDocument parse:     %6.1f ms  %7.0f MB/s\n", qjsonMs,
                 mb / qjsonMs * 1000);
-    std::printf("speed-up over baseline: %.1fx\n", qjsonMs / decodeMs);
+    std::printf("decode speed-up over baseline: %.1fx; decode + load / parse alone: %.1fx\n",
+                qjsonMs / decodeMs, decodeMs / parseMs);
     return 0;
 }
