@@ -1,9 +1,11 @@
 #include "connection.h"
 
+#include "platform/core/bulkmemory.h"
 #include "platform/core/error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <httplib.h>
 
 namespace platform {
@@ -146,8 +148,13 @@ QByteArray Connection::Call(const QString &method, const QByteArray &body)
     req.response_handler = [&answer](const httplib::Response &res) {
         const qsizetype length =
             QByteArray::fromStdString(res.get_header_value("Content-Length")).toLongLong();
-        if (length > 0)
-            answer.reserve(length + kPadding);
+        // The announced length is trusted for the reservation only as far as a real answer
+        // goes; a bigger body still arrives, growing as it comes.
+        constexpr qsizetype kMostReserved = qsizetype(1) << 30;
+        if (length > 0) {
+            answer.reserve(std::min(length, kMostReserved) + kPadding);
+            AdviseHugePages(answer.data(), size_t(answer.capacity()));
+        }
         return true;
     };
     req.content_receiver = [&answer](const char *data, size_t length, uint64_t, uint64_t) {

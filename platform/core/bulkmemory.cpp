@@ -17,6 +17,20 @@ constexpr size_t kMaxGrow = size_t(1) << 20;
 
 } // namespace
 
+void AdviseHugePages(void *data, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t last = (begin + bytes) / kHugePage * kHugePage;
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 BulkMemory::~BulkMemory()
 {
     for (void *block : m_blocks)
@@ -35,10 +49,8 @@ void BulkMemory::NewBlock(size_t bytes)
     if (bytes >= kHugePage) {
         bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         block = std::aligned_alloc(kHugePage, bytes);
-#ifdef MADV_HUGEPAGE
         if (block)
-            madvise(block, bytes, MADV_HUGEPAGE); // advice only: 4 KiB pages work the same
-#endif
+            AdviseHugePages(block, bytes);
     } else {
         block = std::malloc(bytes);
     }

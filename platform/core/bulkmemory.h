@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Asks the kernel to back the whole 2 MiB pages inside [data, data + bytes) with huge pages
+// when they are first touched. Only worth it for large buffers about to be filled; advice only.
+void AdviseHugePages(void *data, size_t bytes);
+
 // The memory of one DataSet's columns: handed out from a few large blocks and given back all
 // at once when the dataset goes. A big table told its size ahead (Expect) gets one block, which
 // the kernel may back with huge pages: touching fresh memory one 4 KiB page at a time costs

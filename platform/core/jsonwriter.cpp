@@ -1,5 +1,6 @@
 #include "jsonwriter.h"
 
+#include "bulkmemory.h"
 #include "dataset.h"
 
 #include <QJsonArray>
@@ -120,10 +121,13 @@ public:
     Cursor &operator=(const Cursor &) = delete;
 
     size_t Used() const { return size_t(m_p - m_base); }
+    // Room for `total` bytes in all, in fresh memory the kernel may back with huge pages.
     void Reserve(size_t total)
     {
-        if (total > size_t(m_end - m_base))
-            Grow(total - Used());
+        if (total <= size_t(m_end - m_base))
+            return;
+        Grow(total - Used());
+        AdviseHugePages(m_p, size_t(m_end - m_p));
     }
     void Ensure(size_t n)
     {
