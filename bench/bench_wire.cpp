@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <simdjson.h>
 #include <vector>
@@ -26,17 +27,47 @@ using bench::MakeStockTable;
 
 namespace {
 
-double MedianMs(int runs, const std::function<void()> &work)
+// Medians of wall time and of this thread's CPU time (page faults included): on a shared, busy
+// machine the CPU time is the steadier figure to compare.
+struct Timing
+{
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+Timing MedianMs(int runs, const std::function<void()> &work)
 {
     std::vector<double> times;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
+        const double cpuStart = ThreadCpuMs();
         work();
+        cpu.push_back(ThreadCpuMs() - cpuStart);
         times.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    return {times[times.size() / 2], cpu[cpu.size() / 2]};
+}
+
+void Print(const char *what, const Timing &t, double mb)
+{
+    std::printf("%-34s %7.1f ms  %6.0f MB/s  (cpu %7.1f ms)", what, t.ms, mb / t.ms * 1000,
+                t.cpuMs);
+}
+
+void PrintRatio(const char *what, const Timing &slow, const Timing &fast)
+{
+    std::printf("%s %.1fx (cpu %.1fx)", what, slow.ms / fast.ms, slow.cpuMs / fast.cpuMs);
 }
 
 // The naive encoder the codec is measured against: the table built as QJson values, then
@@ -81,19 +112,20 @@ int main(int argc, char *argv[])
     const auto table = MakeStockTable(rows);
 
     QByteArray json;
-    const double encodeMs = MedianMs(runs, [&] {
+    const Timing encode = MedianMs(runs, [&] {
         json.clear();
         platform::JsonWriter(json).Table(*table);
     });
     const double mb = json.size() / 1e6;
     std::printf("table: %d rows x %d columns, %.1f MB\n", rows, table->FieldCount(), mb);
-    std::printf("encode (JsonWriter):              %6.1f ms  %7.0f MB/s\n", encodeMs,
-                mb / encodeMs * 1000);
+    Print("encode (JsonWriter):", encode, mb);
+    std::printf("\n");
     qsizetype qjsonSize = 0;
-    const double qjsonEncodeMs = MedianMs(3, [&] { qjsonSize = EncodeWithQJson(*table).size(); });
-    std::printf("baseline QJsonArray + toJson:     %6.1f ms  %7.0f MB/s  (%.1f MB)\n",
-                qjsonEncodeMs, qjsonSize / 1e6 / qjsonEncodeMs * 1000, qjsonSize / 1e6);
-    std::printf("encode speed-up over baseline: %.1fx\n\n", qjsonEncodeMs / encodeMs);
+    const Timing qjsonEncode = MedianMs(3, [&] { qjsonSize = EncodeWithQJson(*table).size(); });
+    Print("baseline QJsonArray + toJson:", qjsonEncode, mb);
+    std::printf(" %.1f MB\n", qjsonSize / 1e6);
+    PrintRatio("encode speed-up over baseline:", qjsonEncode, encode);
+    std::printf("\n\n");
 
     // Answers arrive in a buffer of their own with spare room for the parser's padding, as the
     // connection leaves them; make those copies outside the timing.
@@ -106,28 +138,29 @@ int main(int argc, char *argv[])
     }
     int loaded = 0;
     int next = 0;
-    const double decodeMs = MedianMs(runs, [&] {
+    const Timing decode = MedianMs(runs, [&] {
         loaded = platform::DecodeTable(std::move(answers[size_t(next++)]))->RecordCount();
     });
-    std::printf("decode + DataSet load (simdjson): %6.1f ms  %7.0f MB/s  (%d rows)\n", decodeMs,
-                mb / decodeMs * 1000, loaded);
+    Print("decode + DataSet load (simdjson):", decode, mb);
+    std::printf(" %d rows\n", loaded);
 
     simdjson::dom::parser parser;
-    const double parseMs = MedianMs(runs, [&] {
+    const Timing parse = MedianMs(runs, [&] {
         simdjson::dom::element doc;
         if (parser.parse(json.constData(), size_t(json.size())).get(doc))
             std::abort();
     });
-    std::printf("  of which simdjson parse alone:  %6.1f ms  %7.0f MB/s (%s)\n", parseMs,
-                mb / parseMs * 1000, simdjson::get_active_implementation()->name().c_str());
+    Print("  simdjson parse alone:", parse, mb);
+    std::printf(" %s\n", simdjson::get_active_implementation()->name().c_str());
 
-    const double qjsonMs = MedianMs(3, [&] {
+    const Timing qjson = MedianMs(3, [&] {
         const QJsonDocument doc = QJsonDocument::fromJson(json);
         Q_UNUSED(doc);
     });
-    std::printf("baseline QJsonDocument parse:     %6.1f ms  %7.0f MB/s\n", qjsonMs,
-                mb / qjsonMs * 1000);
-    std::printf("decode speed-up over baseline: %.1fx; decode + load / parse alone: %.1fx\n",
-                qjsonMs / decodeMs, decodeMs / parseMs);
+    Print("baseline QJsonDocument parse:", qjson, mb);
+    std::printf("\n");
+    PrintRatio("decode speed-up over baseline:", qjson, decode);
+    PrintRatio("; decode + load / parse alone:", decode, parse);
+    std::printf("\n");
     return 0;
 }

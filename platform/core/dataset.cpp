@@ -152,7 +152,7 @@ void Field::AppendDoubleSlow(double value)
     m_null.push_back(0);
 }
 
-void Field::AppendUtf8(std::string_view text)
+void Field::AppendUtf8Slow(std::string_view text)
 {
     if (UsesInts() || UsesDoubles()) {
         AppendVariant(QVariant(QString::fromUtf8(text.data(), qsizetype(text.size()))));

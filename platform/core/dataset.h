@@ -104,7 +104,19 @@ public:
         }
     }
     void AppendBool(bool value) { AppendInt(value ? 1 : 0); }
-    void AppendUtf8(std::string_view text);
+    void AppendUtf8(std::string_view text)
+    {
+        if (m_type == FieldType::String || m_type == FieldType::Memo ||
+            m_type == FieldType::Blob) { // the hot path
+            if (m_arena.size() + text.size() <= kMostText) {
+                m_spans.push_back({quint32(m_arena.size()), quint32(text.size())});
+                m_arena.append(text.data(), text.size());
+                m_null.push_back(0);
+                return;
+            }
+        }
+        AppendUtf8Slow(text);
+    }
     void AppendBytes(const QByteArray &bytes);
     void AppendVariant(const QVariant &value);
     void Reserve(size_t rows, size_t textBytes = 0);
@@ -118,6 +130,8 @@ private:
     void StoreAt(int row, const QVariant &value);
     void AppendIntSlow(qint64 value);
     void AppendDoubleSlow(double value);
+    void AppendUtf8Slow(std::string_view text);
+    static constexpr size_t kMostText = 0xffffffffu; // spans are 32-bit offsets
     bool UsesInts() const;
     bool UsesDoubles() const;
 

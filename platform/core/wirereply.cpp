@@ -58,16 +58,16 @@ void AppendCell(Field &field, const element &cell)
         field.AppendNull();
         return;
     case element_type::INT64:
-        field.AppendInt(int64_t(cell));
+        field.AppendInt(cell.get_int64().value_unsafe());
         return;
     case element_type::UINT64:
-        field.AppendDouble(double(uint64_t(cell)));
+        field.AppendDouble(double(cell.get_uint64().value_unsafe()));
         return;
     case element_type::DOUBLE:
-        field.AppendDouble(double(cell));
+        field.AppendDouble(cell.get_double().value_unsafe());
         return;
     case element_type::BOOL:
-        field.AppendBool(bool(cell));
+        field.AppendBool(cell.get_bool().value_unsafe());
         return;
     case element_type::STRING: {
         const std::string_view s = cell.get_string().value_unsafe();
@@ -153,6 +153,9 @@ std::unique_ptr<DataSet> TableFrom(const element &table)
     const size_t rowCount = rows.size();
     const std::vector<size_t> textBytes = EstimateTextBytes(*ds, rows, rowCount);
     ds->Reserve(rowCount, textBytes);
+    std::vector<Field *> fields(size_t(fieldCount), nullptr);
+    for (int c = 0; c < fieldCount; ++c)
+        fields[size_t(c)] = &ds->Fields(c);
     for (element row : rows) {
         simdjson::dom::array cells;
         if (row.get(cells))
@@ -161,7 +164,7 @@ std::unique_ptr<DataSet> TableFrom(const element &table)
         for (element cell : cells) {
             if (c >= fieldCount)
                 throw ProtocolError(QStringLiteral("A table row has more cells than columns"));
-            AppendCell(ds->Fields(c++), cell);
+            AppendCell(*fields[size_t(c++)], cell);
         }
         if (c != fieldCount)
             throw ProtocolError(QStringLiteral("A table row has fewer cells than columns"));
