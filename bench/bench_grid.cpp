@@ -6,6 +6,8 @@
 #include "stocktable.h"
 
 #include "platform/core/dataset.h"
+#include "platform/core/jsonwriter.h"
+#include "platform/core/wirereply.h"
 #include "platform/gridgroupmodel.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
@@ -19,9 +21,12 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using platform::CellKind;
@@ -124,6 +129,45 @@ double Ms(const std::function<void()> &work)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The whole path of a big answer, as the background call runs it: from the last byte received,
+// the answer decoded into a DataSet on a worker while the GUI thread goes on with its events,
+// then handed to the grid, until the first paint of the new rows.
+SwapFigures ReceiveAndShow(platform::GridView &grid, PaintCounter &counter, QByteArray answer)
+{
+    QElapsedTimer total;
+    total.start();
+    std::unique_ptr<DataSet> loaded;
+    std::atomic<bool> done = false;
+    double decodeMs = 0;
+    std::thread worker([&] {
+        decodeMs = Ms([&] { loaded = platform::DecodeTable(std::move(answer)); });
+        done = true;
+        // Wakes the GUI thread, as the background call posts its result back.
+        QMetaObject::invokeMethod(
+            qApp, [] {}, Qt::QueuedConnection);
+    });
+    // The GUI thread waits in its event loop meanwhile; a 5 ms timer shows how late it gets to
+    // its events.
+    double longest = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 5);
+        sinceTick.restart();
+    });
+    tick.start(5);
+    while (!done)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tick.stop();
+    worker.join();
+    SwapFigures figures = Swap(grid, counter, std::move(loaded));
+    figures.swapMs = decodeMs; // the worker's part here
+    figures.longestBlockMs = std::max(figures.longestBlockMs, longest);
+    figures.usableMs = total.nsecsElapsed() / 1e6;
+    return figures;
+}
+
 void Run(bool allShown, int rows)
 {
     std::printf("\n== %s ==\n", allShown ? "all 46 columns shown"
@@ -169,6 +213,21 @@ void Run(bool allShown, int rows)
     std::printf("swap into the model:                 %8.2f ms (median of 3)\n", median.swapMs);
     std::printf("swap until the first paint (usable): %8.2f ms\n", median.usableMs);
     std::printf("longest GUI-thread block meanwhile:  %8.2f ms\n", median.longestBlockMs);
+
+    QByteArray json;
+    platform::JsonWriter(json).Table(*MakeStockTable(rows));
+    std::vector<SwapFigures> paths;
+    for (int run = 0; run < 3; ++run) {
+        QByteArray answer; // as the connection leaves it: padding room after the text
+        answer.reserve(json.size() + 64);
+        answer.append(json);
+        paths.push_back(ReceiveAndShow(grid, counter, std::move(answer)));
+    }
+    std::sort(paths.begin(), paths.end(), [](auto &a, auto &b) { return a.usableMs < b.usableMs; });
+    std::printf("answer (%.1f MB) decoded on a worker until painted: %8.2f ms (median of 3; "
+                "decode %.2f ms)\n",
+                json.size() / 1e6, paths[1].usableMs, paths[1].swapMs);
+    std::printf("longest GUI-thread block meanwhile:  %8.2f ms\n", paths[1].longestBlockMs);
 
     QScrollBar *bar = grid.Table().verticalScrollBar();
     QWidget *viewport = grid.Table().viewport();

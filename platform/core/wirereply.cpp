@@ -1,5 +1,6 @@
 #include "wirereply.h"
 
+#include "bulkmemory.h"
 #include "dataset.h"
 #include "error.h"
 
@@ -214,11 +215,26 @@ private:
     std::unique_ptr<simdjson::dom::parser> m_parser;
 };
 
+// A parser grown for a bigger answer gets fresh buffers several times the answer's size, all
+// touched while parsing it: let the kernel back them with huge pages, which on a first big
+// answer saves most of the parse's time in page faults. The buffers are the parser's own
+// (reachable, not part of its documented interface); the parse itself does not depend on this.
+void GrowFor(simdjson::dom::parser &parser, size_t bytes)
+{
+    if (parser.capacity() >= bytes || parser.allocate(bytes) != simdjson::SUCCESS)
+        return; // a failed allocation is reported by the parse
+    AdviseHugePages(parser.doc.tape.get(), (bytes + 3) * sizeof(uint64_t));
+    AdviseHugePages(parser.doc.string_buf.get(), 5 * bytes / 3);
+    if (parser.implementation)
+        AdviseHugePages(parser.implementation->structural_indexes.get(), bytes * sizeof(uint32_t));
+}
+
 // The parser wants readable padding after the text: use the buffer's spare capacity, making
 // room (one copy) only when it has too little.
 simdjson::dom::element ParseInPlace(simdjson::dom::parser &parser, QByteArray &body,
                                     const char *what)
 {
+    GrowFor(parser, size_t(body.size()));
     if (body.capacity() - body.size() < qsizetype(simdjson::SIMDJSON_PADDING))
         body.reserve(body.size() + qsizetype(simdjson::SIMDJSON_PADDING));
     element doc;
