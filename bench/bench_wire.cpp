@@ -18,6 +18,7 @@
 #include <ctime>
 #include <functional>
 #include <simdjson.h>
+#include <thread>
 #include <vector>
 
 using platform::DataSet;
@@ -143,6 +144,19 @@ int main(int argc, char *argv[])
     });
     Print("decode + DataSet load (simdjson):", decode, mb);
     std::printf(" %d rows\n", loaded);
+
+    // The first big answer on a thread finds no parser kept for it.
+    QByteArray coldAnswer;
+    coldAnswer.reserve(json.size() + 64);
+    coldAnswer.append(json);
+    double coldMs = 0;
+    std::thread([&] {
+        QElapsedTimer t;
+        t.start();
+        platform::DecodeTable(std::move(coldAnswer));
+        coldMs = t.nsecsElapsed() / 1e6;
+    }).join();
+    std::printf("  the same on a fresh thread:      %7.1f ms\n", coldMs);
 
     simdjson::dom::parser parser;
     const Timing parse = MedianMs(runs, [&] {
