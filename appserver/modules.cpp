@@ -16,6 +16,7 @@
 #include "orders/ordersdemo.h"
 #include "orders/ordersmethods.h"
 #include "orders/ordersschema.h"
+#include "orders/stocksearchindex.h"
 
 #include <QSqlQuery>
 
@@ -35,7 +36,8 @@ std::vector<SchemaStep> AllSchemaSteps()
 
 void SeedDemo(Database &db, const DemoOptions &options)
 {
-    SeedCoreDemo(db, options);
+    // A million items load several times faster without the search index kept row by row.
+    orders::LoadStockInBulk(db, [&] { SeedCoreDemo(db, options); });
     SeedOrdersDemo(db, options.seed);
     SeedAccountsDemo(db, options.seed);
     SeedContentDemo(db, options.seed);

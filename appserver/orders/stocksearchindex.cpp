@@ -115,6 +115,33 @@ void CreateStockSearchIndex(Database &db)
                 .arg(IndexedText(QStringLiteral("s"))));
 }
 
+void LoadStockInBulk(Database &db, const std::function<void()> &load)
+{
+    {
+        Transaction tx(db);
+        if (db.IsSqlite()) {
+            for (const char *trigger : {"stok_ara_ekle", "stok_ara_sil", "stok_ara_degis"})
+                db.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+            db.Exec(QStringLiteral("DROP TABLE IF EXISTS stok_ara"));
+        } else {
+            db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_ara"));
+        }
+        tx.Commit();
+    }
+    const auto rebuild = [&db] {
+        Transaction tx(db);
+        CreateStockSearchIndex(db);
+        tx.Commit();
+    };
+    try {
+        load();
+    } catch (...) {
+        rebuild();
+        throw;
+    }
+    rebuild();
+}
+
 QString StockIndexCondition(const Database &db, const QStringList &foldedWords,
                             QVariantList &values)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace appserver {
 class Database;
@@ -20,6 +21,11 @@ namespace appserver::orders {
 //
 // Creates the index and fills it from the items there are; the orders schema's step 2.
 void CreateStockSearchIndex(Database &db);
+
+// Runs `load`, which adds many items at once, with the index taken away, and builds it again
+// afterwards in one pass (also when `load` fails): far faster than keeping it up to date row by
+// row. Not for a running server: searches meanwhile would scan.
+void LoadStockInBulk(Database &db, const std::function<void()> &load);
 
 // The condition that narrows `s` (stok) to the items the indexed words may match, with its
 // values appended to `values`; empty when no word is long enough for the index (three

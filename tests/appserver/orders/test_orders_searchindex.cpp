@@ -7,6 +7,8 @@
 #include "appserver/data/textfold.h"
 #include "appserver/orders/ordersschema.h"
 #include "appserver/orders/stocksearch.h"
+#include "appserver/orders/stocksearchindex.h"
+#include "platform/core/error.h"
 #include "support/scratchdatabase.h"
 
 #include <QtTest>
@@ -161,6 +163,8 @@ private slots:
     void shouldFollowAddedChangedAndRemovedItems();
     void shouldPageLikeAScan();
     void shouldIndexTheItemsOfAnOlderDatabase();
+    void shouldBuildTheIndexAgainAfterABulkLoad_data();
+    void shouldBuildTheIndexAgainAfterABulkLoad();
 
 private:
     std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
@@ -283,6 +287,39 @@ void TestOrdersSearchIndex::shouldIndexTheItemsOfAnOlderDatabase()
              QStringLiteral("FR-1001|FR-10015|OF-900"));
     db.Exec(QStringLiteral("DELETE FROM stok WHERE id = 1"));
     QCOMPARE(Codes(SearchStock(db, QStringLiteral("04E 115"))), QStringLiteral("FR-10015"));
+}
+
+void TestOrdersSearchIndex::shouldBuildTheIndexAgainAfterABulkLoad_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("load done") << false;
+    QTest::newRow("load failed") << true;
+}
+
+void TestOrdersSearchIndex::shouldBuildTheIndexAgainAfterABulkLoad()
+{
+    QFETCH(bool, fails);
+    appserver::Database &db = m_scratch->Db();
+    const auto load = [&] {
+        appserver::Transaction tx(db);
+        AddItem(db, 40, {"BLK-1", "Şişe Tutucu", "9900 11"});
+        db.Exec(QStringLiteral("DELETE FROM stok WHERE id = 1"));
+        if (fails)
+            throw platform::Error(QStringLiteral("the load broke off"));
+        tx.Commit();
+    };
+    if (fails)
+        QVERIFY_THROWS_EXCEPTION(platform::Error, appserver::orders::LoadStockInBulk(db, load));
+    else
+        appserver::orders::LoadStockInBulk(db, load);
+    QCOMPARE(Codes(SearchStock(db, QStringLiteral("şişe"))),
+             fails ? QStringLiteral("ŞK-2002") : QStringLiteral("BLK-1|ŞK-2002"));
+    QCOMPARE(Codes(SearchStock(db, QStringLiteral("04E 115"))),
+             fails ? QStringLiteral("FR-1001|FR-10015") : QStringLiteral("FR-10015"));
+    // Kept up to date again afterwards.
+    db.Exec(QStringLiteral("DELETE FROM stok WHERE id = 3"));
+    QCOMPARE(Codes(SearchStock(db, QStringLiteral("şişe"))),
+             fails ? QString() : QStringLiteral("BLK-1"));
 }
 
 QTEST_GUILESS_MAIN(TestOrdersSearchIndex)
