@@ -2,6 +2,7 @@
 
 #include "unit1.h"
 
+#include "platform/translations.h"
 #include "session/common/utils.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvena B2B"));
     ApplyStyle(app);
+    platform::InstallTurkishTranslations(app);
     MesajKutusunuKur();
     TForm1 Form1;
     if (!Form1.FormCreate())

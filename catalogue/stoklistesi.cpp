@@ -269,6 +269,11 @@ StokListesi::StokListesi(const SayfaBaglami &baglam, QWidget *sayfa, AramaCubugu
                 }
             });
     connect(cxGrid1, &platform::GridView::Resized, this, &StokListesi::cxGrid1Resize);
+    connect(cxGrid1, &platform::GridView::ColumnChosen, this,
+            [this](const QString &field, bool shown) {
+                if (field == QLatin1String("KDVDAHIL"))
+                    m_kdvDahilGizli = !shown;
+            });
 
     // The disabled search box is the one "search running" flag.
     SekmeYukleme::Sayfa arama;
@@ -418,6 +423,8 @@ void StokListesi::cxGrid1Resize()
         cxGrid1->SetColumnVisible(QStringLiteral("KAMPFIYAT"),
                                   cxGrid1->IsColumnOffered(QStringLiteral("KAMPFIYAT")));
         cxGrid1->SetColumnVisible(QStringLiteral("NETFIYAT"), true);
+        // The narrow layout hid the VAT-inclusive price; it comes back unless the user hid it.
+        cxGrid1->SetColumnVisible(QStringLiteral("KDVDAHIL"), !m_kdvDahilGizli);
         cxGrid1->SetColumnVisible(kFiyatBilgisi, false);
         cxGrid1->SetRowHeight(40);
     }

@@ -78,6 +78,7 @@ private:
     void Baslik(const QString &caption);
 
     SayfaBaglami m;
+    bool m_kdvDahilGizli = false; // the user hid KDVDAHIL through the column chooser
     QWidget *m_sayfa;
     AramaCubugu m_cubuk;
     SepetSatirAcici *m_acici;

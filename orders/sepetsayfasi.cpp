@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using platform::CellKind;
@@ -119,6 +120,7 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     platform::GridAppearance look;
     look.showFocusRect = false;
+    std::swap(look.evenRow, look.oddRow); // white even rows, grey odd ones
     cxGrid2->SetAppearance(look);
     cxGrid2->SetSummaries(
         {{.field = QStringLiteral("VERILISTARIHI"), .kind = platform::SummaryKind::Count},
@@ -183,6 +185,12 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     Button1 = new QPushButton(QStringLiteral("Gönder"), panel4);
     Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), panel4);
     Button1->setMinimumHeight(40);
+    // "Gönder" is the default button: Enter anywhere on the basket page presses it.
+    Button1->setDefault(true);
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *enter = new QShortcut(key, m_sayfa, Button1, &QPushButton::click);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+    }
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     bottom->addLayout(buttons);

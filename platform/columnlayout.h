@@ -29,7 +29,8 @@ struct GridColumn
     // The DataSet field. A field the loaded data lacks shows empty cells; an unbound column
     // (a custom-drawn one) gets a name of its own that no field carries.
     QString field{};
-    // Header text. None: the header shows the field name; an empty text draws no caption.
+    // Header text. None or empty: the header shows the field name, so a column the user turns
+    // on is never nameless.
     std::optional<QString> caption{};
     bool shown = true;
     bool offered = true; // listed in the column chooser
@@ -44,7 +45,7 @@ struct GridColumn
     bool searchable = true; // incremental search by typing works on it
     bool resizable = true;  // the user may drag its width
 
-    QString HeaderText() const { return caption.value_or(field); }
+    QString HeaderText() const { return caption && !caption->isEmpty() ? *caption : field; }
 };
 
 // A grid's columns in their initial order.

@@ -12,6 +12,7 @@
 #include "platform/gridtable.h"
 #include "platform/gridwidths.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -464,17 +465,25 @@ void GridView::RefreshChooser()
 {
     m_chooserMenu->clear();
     const ColumnLayout &columns = m_model->Layout();
+    // Two offered columns with one caption are told apart by their field names.
+    QHash<QString, int> uses;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (m_offered[c])
+            ++uses[columns[c].HeaderText()];
     for (size_t c = 0; c < columns.size(); ++c) {
         if (!m_offered[c])
             continue;
         const QString caption = columns[c].HeaderText();
-        QAction *action = m_chooserMenu->addAction(caption.isEmpty() ? columns[c].field : caption);
+        QAction *action = m_chooserMenu->addAction(
+            uses.value(caption) > 1 ? QStringLiteral("%1 (%2)").arg(caption, columns[c].field)
+                                    : caption);
         action->setCheckable(true);
         action->setChecked(!m_table->isColumnHidden(int(c)));
         action->setData(int(c));
-        connect(action, &QAction::toggled, this, [this, c](bool checked) {
+        connect(action, &QAction::toggled, this, [this, c, field = columns[c].field](bool checked) {
             m_table->setColumnHidden(int(c), !checked);
             m_footer->update();
+            emit ColumnChosen(field, checked);
         });
     }
 }

@@ -119,6 +119,8 @@ signals:
     void DoubleClicked(int sourceRow, const QString &field);
     // The grid's size changed: pages lay their columns out again.
     void Resized();
+    // The user switched a column on or off in the column chooser.
+    void ColumnChosen(const QString &field, bool shown);
     void FocusedRowChanged(int sourceRow);
 
 protected:

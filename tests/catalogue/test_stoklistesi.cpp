@@ -12,6 +12,7 @@
 
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -36,6 +37,7 @@ private slots:
     void switchesLayoutAt1152Pixels_data();
     void switchesLayoutAt1152Pixels();
     void hidesCampaignColumnsForTypeFour();
+    void bringsTheVatPriceBackUnlessTheUserHidIt();
 
 private:
     std::unique_ptr<platform::DataSet> Rows(bool withInd1, int count) const;
@@ -226,6 +228,37 @@ void TestStokListesi::switchesLayoutAt1152Pixels()
         QCOMPARE(m_list->cxGrid1->ColumnWidth("FIYATBILGISI"), 150);
         QVERIFY(!m_list->cxGrid1->IsColumnVisible("KDVDAHIL"));
     }
+}
+
+void TestStokListesi::bringsTheVatPriceBackUnlessTheUserHidIt()
+{
+    platform::GridView &grid = *m_list->cxGrid1;
+    const auto layout = [&](int width) {
+        m_rig->Window().resize(width, 700);
+        m_list->cxGrid1Resize();
+    };
+    layout(1000);
+    QVERIFY(!grid.IsColumnVisible("KDVDAHIL"));
+    layout(1400);
+    QVERIFY(grid.IsColumnVisible("KDVDAHIL"));
+
+    // Hidden by the user in the chooser: it stays hidden through narrow and wide.
+    auto *chooser = grid.findChild<QToolButton *>("columnChooser");
+    QVERIFY(chooser);
+    QAction *kdv = nullptr;
+    for (QAction *action : chooser->menu()->actions())
+        if (action->text() == QStringLiteral("KDV Dahil Fiyat"))
+            kdv = action;
+    QVERIFY(kdv);
+    kdv->trigger();
+    QVERIFY(!grid.IsColumnVisible("KDVDAHIL"));
+    layout(1000);
+    layout(1400);
+    QVERIFY(!grid.IsColumnVisible("KDVDAHIL"));
+    kdv->trigger(); // and shown again by the user, the layouts treat it as before
+    layout(1000);
+    layout(1400);
+    QVERIFY(grid.IsColumnVisible("KDVDAHIL"));
 }
 
 void TestStokListesi::hidesCampaignColumnsForTypeFour()

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ private slots:
     void togglesTheMarkOnlyInTheSelectColumn();
     void deletesALineOnlyWhenConfirmed();
     void emptiesTheWholeBasketAndThenAsksNothing();
+    void enterOnThePageSendsAndRowsAreWhiteThenGrey();
 
 private:
     int Focus(int row, const QString &field); // focuses a cell; returns the line's SIRANO
@@ -68,6 +70,23 @@ void TestSepetSayfasi::init()
 void TestSepetSayfasi::cleanup()
 {
     m_rig.reset();
+}
+
+void TestSepetSayfasi::enterOnThePageSendsAndRowsAreWhiteThenGrey()
+{
+    QCOMPARE(m_page->cxGrid2->Appearance().evenRow, QColor(Qt::white));
+    QCOMPARE(m_page->cxGrid2->Appearance().oddRow, QColor(239, 239, 239));
+    // The send itself is the order flow's business: only the press is counted here.
+    QObject::disconnect(m_page->Button1, &QPushButton::clicked, nullptr, nullptr);
+    QSignalSpy presses(m_page->Button1, &QPushButton::clicked);
+    m_rig->Window().activateWindow();
+    m_page->cxGrid2->Table().setFocus();
+    QTest::keyClick(&m_page->cxGrid2->Table(), Qt::Key_Return);
+    QCOMPARE(presses.count(), 1);
+    // Enter in the search box is the search's, not the basket's.
+    m_rig->SearchBox()->setFocus();
+    QTest::keyClick(m_rig->SearchBox(), Qt::Key_Return);
+    QCOMPARE(presses.count(), 1);
 }
 
 int TestSepetSayfasi::Focus(int row, const QString &field)

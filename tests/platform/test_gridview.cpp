@@ -32,6 +32,7 @@ private slots:
     void filterListsValuesOfRowsOtherFiltersLeave();
     void footerFollowsEditsAndNewLoads();
     void columnChooserListsExactlyTheOfferedColumns();
+    void everyColumnHasAName();
     void doubleClickNamesSourceRowAndField();
     void focusIsDroppedWhenNewRowsArrive();
     void incrementalSearchWorksOnlyInSearchableColumns();
@@ -276,6 +277,24 @@ void TestGridView::columnChooserListsExactlyTheOfferedColumns()
     grid.SetColumnOffered("B", false);
     QCOMPARE(ChooserEntries(grid), QStringLiteral("Alfa:off,Gizli:off,PKOD:off,KDV:off"));
     QVERIFY(grid.IsColumnVisible("B")); // withdrawing from the chooser does not hide
+}
+
+void TestGridView::everyColumnHasAName()
+{
+    GridView grid({
+        {.field = "LISTEFIYAT1", .caption = "Liste Fiyatı"},
+        {.field = "PKOD", .caption = "", .shown = false},
+        {.field = "FIYAT", .caption = "Liste Fiyatı", .shown = false},
+        {.field = "KAMPFIYAT", .caption = "Liste Fiyatı", .offered = false},
+    });
+    // A column without a caption is headed by its field; equal captions in the chooser are told
+    // apart (a column not offered does not count).
+    QCOMPARE(ChooserEntries(grid),
+             QStringLiteral("Liste Fiyatı (LISTEFIYAT1):on,PKOD:off,Liste Fiyatı (FIYAT):off"));
+    QCOMPARE(grid.Model().headerData(grid.Model().ColumnOf("PKOD"), Qt::Horizontal).toString(),
+             QStringLiteral("PKOD"));
+    grid.SetColumnOffered("FIYAT", false);
+    QCOMPARE(ChooserEntries(grid), QStringLiteral("Liste Fiyatı:on,PKOD:off"));
 }
 
 void TestGridView::doubleClickNamesSourceRowAndField()

@@ -79,6 +79,10 @@ public:
             held = false;
             res.set_content("late", "text/plain");
         });
+        m_server.Get("/page", [this](const httplib::Request &, httplib::Response &res) {
+            // Text: compressed by the server when the client accepts gzip.
+            res.set_content(big.toStdString(), "text/plain");
+        });
         m_server.Get("/to-text", [](const httplib::Request &, httplib::Response &res) {
             res.set_redirect("/text");
         });
@@ -157,6 +161,7 @@ private slots:
     void reportsProgressOfTheFinalAnswer_data();
     void reportsProgressOfTheFinalAnswer();
     void followsRedirectsToAnotherServer();
+    void decodesACompressedAnswer();
     void cancelStopsTheBodyMidway();
     void cancelWakesAWaitingRequest();
     void cancelBeforeTheStartSendsNothing();
@@ -199,6 +204,19 @@ void TestHttpGet::returnsStatusAndBodyOfAnyAnswer()
     options.maxRedirects = maxRedirects;
     const platform::HttpAnswer got = platform::HttpGet(m_server->Url(target), options);
     QCOMPARE(QString::number(got.status) + ' ' + QString::fromUtf8(got.body), answer);
+}
+
+void TestHttpGet::decodesACompressedAnswer()
+{
+    // The self-update asks for gzip itself: what arrives compressed is returned decoded.
+    platform::HttpGetOptions options = Quick();
+    options.headers = {{"Accept-Encoding", "gzip, deflate"}};
+    qint64 announced = -1;
+    options.progress = [&](qint64, qint64 total) { announced = total; };
+    const platform::HttpAnswer got = platform::HttpGet(m_server->Url("/page"), options);
+    QCOMPARE(got.status, 200);
+    QCOMPARE(got.body, m_server->big);
+    QVERIFY2(announced > 0 && announced < m_server->big.size(), "the answer was not compressed");
 }
 
 void TestHttpGet::sendsTheGivenHeadersWithoutKeepAlive()
