@@ -8,6 +8,7 @@
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -79,7 +80,8 @@ void TestSepetSayfasi::enterOnThePageSendsAndRowsAreWhiteThenGrey()
     // The send itself is the order flow's business: only the press is counted here.
     QObject::disconnect(m_page->Button1, &QPushButton::clicked, nullptr, nullptr);
     QSignalSpy presses(m_page->Button1, &QPushButton::clicked);
-    m_rig->Window().activateWindow();
+    QApplication::setActiveWindow(&m_rig->Window()); // shortcuts work in the active window
+    QVERIFY(QTest::qWaitForWindowActive(&m_rig->Window()));
     m_page->cxGrid2->Table().setFocus();
     QTest::keyClick(&m_page->cxGrid2->Table(), Qt::Key_Return);
     QCOMPARE(presses.count(), 1);
