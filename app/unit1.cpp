@@ -48,7 +48,6 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -219,7 +218,7 @@ void TForm1::BuildHeader(QWidget *parent)
     Button3 = new QToolButton(panel1);
     Button3->setFixedSize(84, 84);
     Button3->setPopupMode(QToolButton::MenuButtonPopup);
-    Button3->setIcon(platform::pictures::Tab(7));
+    Button3->setIcon(platform::pictures::Menu());
     Button3->setIconSize(QSize(48, 48));
     row->addWidget(Button3);
 }
@@ -262,14 +261,12 @@ void TForm1::BuildSearchBar(QWidget *parent)
 
 void TForm1::BuildPages(QWidget *parent)
 {
-    sPageControl1 = new QTabWidget(parent);
+    // Several rows of 120 x 45 tabs, white text on the panels' navy; the selected tab darker
+    // teal than the grids' header colour so that its white text stays readable.
+    sPageControl1 = new platform::WrappingTabWidget(parent);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
     sPageControl1->setIconSize(QSize(24, 24));
-    sPageControl1->setStyleSheet(
-        QStringLiteral("QTabBar::tab { min-width: 120px; min-height: 45px; color: white; "
-                       "background: rgb(12, 52, 97);"
-                       " padding: 0 8px; margin-right: 2px; }"
-                       "QTabBar::tab:selected { background: rgb(0, 170, 207); }"));
+    sPageControl1->Bar()->SetMinimumTabSize(QSize(120, 45));
     const struct
     {
         QWidget **page;

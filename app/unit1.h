@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/bannerlar.h"
+#include "platform/wrappingtabbar.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -90,7 +91,7 @@ public:
     platform::BusyIndicator *gifoncekiler;
     QLabel *RxGIFAnimator2;
     // Pages.
-    QTabWidget *sPageControl1;
+    platform::WrappingTabWidget *sPageControl1;
     QWidget *sstoklistesi;
     QWidget *ssepet;
     QWidget *sonceki;

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+#include <numbers>
+
 namespace platform::pictures {
 
 QPixmap Status(int status, int size)
@@ -83,24 +86,137 @@ QPixmap HasPicture(int size)
     return pm;
 }
 
-QIcon Tab(int index)
+namespace {
+
+// The pictogram of tab `index` in white on a 24-unit square; the caller has scaled the painter.
+void DrawTabPictogram(QPainter &p, int index)
+{
+    const QPen line(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(line);
+    p.setBrush(Qt::NoBrush);
+    switch (index) {
+    case 0: // the stock list: a list
+        for (double y : {8.0, 12.0, 16.0}) {
+            p.drawPoint(QPointF(7, y));
+            p.drawLine(QPointF(10, y), QPointF(17.5, y));
+        }
+        break;
+    case 1: { // the basket: a cart
+        QPainterPath cart;
+        cart.moveTo(4.5, 6.5);
+        cart.lineTo(7, 6.5);
+        cart.lineTo(8.5, 14.5);
+        cart.lineTo(17, 14.5);
+        cart.lineTo(18.5, 9);
+        cart.lineTo(7.6, 9);
+        p.drawPath(cart);
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(10, 17.6), 1.4, 1.4);
+        p.drawEllipse(QPointF(16, 17.6), 1.4, 1.4);
+        break;
+    }
+    case 2: // previous orders: a clock
+        p.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+        p.drawLine(QPointF(12, 12), QPointF(12, 8));
+        p.drawLine(QPointF(12, 12), QPointF(15, 13.5));
+        break;
+    case 3: { // the statement: a sheet with a folded corner and lines
+        QPainterPath sheet;
+        sheet.moveTo(7, 5);
+        sheet.lineTo(14, 5);
+        sheet.lineTo(17, 8);
+        sheet.lineTo(17, 19);
+        sheet.lineTo(7, 19);
+        sheet.closeSubpath();
+        p.drawPath(sheet);
+        for (double y : {10.0, 13.0, 16.0})
+            p.drawLine(QPointF(9.5, y), QPointF(14.5, y));
+        break;
+    }
+    case 4: { // new stock: a star
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 3.1 : 7.2;
+            const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+            star << QPointF(12 + r * std::cos(a), 12.6 + r * std::sin(a));
+        }
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(star);
+        break;
+    }
+    case 5: // campaign stock: a per-cent sign
+        p.drawEllipse(QPointF(8.5, 8.5), 2, 2);
+        p.drawEllipse(QPointF(15.5, 15.5), 2, 2);
+        p.drawLine(QPointF(16.5, 6.5), QPointF(7.5, 17.5));
+        break;
+    case 6: { // announcements: a loudspeaker
+        QPolygonF horn;
+        horn << QPointF(5.5, 10) << QPointF(9.5, 10) << QPointF(17, 5.5) << QPointF(17, 18.5)
+             << QPointF(9.5, 14) << QPointF(5.5, 14);
+        p.setBrush(Qt::white);
+        p.drawPolygon(horn);
+        p.drawLine(QPointF(9, 14.5), QPointF(10.5, 18.5));
+        break;
+    }
+    case 7: { // open order balances: an hourglass
+        QPolygonF glass;
+        glass << QPointF(7.5, 6) << QPointF(16.5, 6) << QPointF(12, 12) << QPointF(16.5, 18)
+              << QPointF(7.5, 18) << QPointF(12, 12);
+        p.drawPolygon(glass);
+        p.drawLine(QPointF(6, 5.5), QPointF(18, 5.5));
+        p.drawLine(QPointF(6, 18.5), QPointF(18, 18.5));
+        break;
+    }
+    case 8: // card payment: a card with its stripe
+        p.drawRoundedRect(QRectF(4.5, 6.5, 15, 11), 1.5, 1.5);
+        p.fillRect(QRectF(4.5, 9.2, 15, 2.2), Qt::white);
+        p.drawLine(QPointF(7, 14.5), QPointF(10.5, 14.5));
+        break;
+    default: // the menu: three bars
+        for (double y : {8.0, 12.0, 16.0})
+            p.drawLine(QPointF(7, y), QPointF(17, y));
+        break;
+    }
+}
+
+QPixmap TabPixmap(int index, int size)
 {
     static const QColor kColours[] = {
-        QColor(0, 170, 207),  QColor(40, 160, 60),   QColor(230, 140, 20),
-        QColor(150, 60, 190), QColor(30, 110, 220),  QColor(200, 40, 40),
-        QColor(240, 170, 0),  QColor(100, 100, 120), QColor(20, 140, 120)};
-    QPixmap pm(24, 24);
+        QColor(0, 150, 190),  QColor(40, 150, 60), QColor(220, 130, 20), QColor(140, 60, 180),
+        QColor(30, 110, 220), QColor(200, 40, 40), QColor(225, 150, 0),  QColor(90, 95, 120),
+        QColor(20, 135, 115), QColor(70, 90, 120)};
+    QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
     p.setPen(Qt::NoPen);
-    p.setBrush(kColours[index % 9]);
-    p.drawRoundedRect(QRectF(2, 2, 20, 20), 5, 5);
-    p.setPen(QPen(Qt::white, 2));
-    p.drawLine(6, 9, 18, 9);
-    p.drawLine(6, 13, 18, 13);
-    p.drawLine(6, 17, 14, 17);
-    return QIcon(pm);
+    p.setBrush(kColours[qBound(0, index, 9)]);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 5, 5);
+    DrawTabPictogram(p, index);
+    return pm;
+}
+
+QIcon TabIcon(int index)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(TabPixmap(index, size));
+    return icon;
+}
+
+} // namespace
+
+QIcon Tab(int index)
+{
+    return TabIcon(index >= 0 && index < 9 ? index : 0);
+}
+
+QIcon Menu()
+{
+    return TabIcon(9);
 }
 
 QPixmap Logo(QSize size)

@@ -12,7 +12,10 @@ namespace platform::pictures {
 QPixmap Status(int status, int size = 16);
 QPixmap YesNo(bool yes, int size = 16);
 QPixmap HasPicture(int size = 16);
+// The picture of the main window's tab `index` (0 stock list ... 8 card payment), each saying
+// what its tab holds.
 QIcon Tab(int index);
+QIcon Menu(); // the general menu's button
 QPixmap Logo(QSize size);
 QIcon Search(); // a magnifier
 QIcon Clear();  // a cross
