@@ -55,14 +55,18 @@
 
 namespace {
 
-QWidget *Panel(QWidget *parent, int height, const QString &style = QString())
+QWidget *Panel(QWidget *parent, int height, const QColor &ground = QColor())
 {
     auto *panel = new QWidget(parent);
     if (height >= 0)
         panel->setFixedHeight(height);
-    if (!style.isEmpty()) {
-        panel->setAttribute(Qt::WA_StyledBackground);
-        panel->setStyleSheet(style);
+    if (ground.isValid()) {
+        // A palette, not a style sheet: a sheet's background would fall on every button inside
+        // too, under the buttons' white text.
+        QPalette colours = panel->palette();
+        colours.setColor(QPalette::Window, ground);
+        panel->setPalette(colours);
+        panel->setAutoFillBackground(true);
     }
     return panel;
 }
@@ -115,7 +119,7 @@ TForm1::TForm1()
     layout->addWidget(sPageControl1, 1);
     BuildLegend(central);
     layout->addWidget(central->findChild<QWidget *>(QStringLiteral("Panel3")));
-    Panel5 = Panel(central, 40, QStringLiteral("background: rgb(12, 52, 97);"));
+    Panel5 = Panel(central, 40, QColor(12, 52, 97));
     Panel5->setObjectName(QStringLiteral("Panel5"));
     auto *bottom = new QVBoxLayout(Panel5);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +181,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::BuildHeader(QWidget *parent)
 {
-    QWidget *panel1 = Panel(parent, 100, QStringLiteral("background: white;"));
+    QWidget *panel1 = Panel(parent, 100, Qt::white);
     panel1->setObjectName(QStringLiteral("Panel1"));
     auto *row = new QHBoxLayout(panel1);
     row->setContentsMargins(4, 0, 4, 0);
@@ -225,7 +229,7 @@ void TForm1::BuildHeader(QWidget *parent)
 
 void TForm1::BuildSearchBar(QWidget *parent)
 {
-    QWidget *panel2 = Panel(parent, 35, QStringLiteral("background: rgb(225, 232, 240);"));
+    QWidget *panel2 = Panel(parent, 35, QColor(225, 232, 240));
     panel2->setObjectName(QStringLiteral("Panel2"));
     auto *row = new QHBoxLayout(panel2);
     row->setContentsMargins(6, 2, 6, 2);
@@ -246,8 +250,14 @@ void TForm1::BuildSearchBar(QWidget *parent)
     SpeedButton1->setToolTip(QStringLiteral("Temizle"));
     SpeedButton1->setIcon(platform::pictures::Clear());
     SpeedButton1->setFixedWidth(40);
-    row->addWidget(SpeedButton2);
-    row->addWidget(SpeedButton1);
+    // Light faces: the dark magnifier and the red cross would vanish on the style's navy.
+    for (QToolButton *button : {SpeedButton2, SpeedButton1}) {
+        QPalette face = button->palette();
+        face.setColor(QPalette::Button, QColor(248, 250, 252));
+        face.setColor(QPalette::ButtonText, QColor(20, 30, 50));
+        button->setPalette(face);
+        row->addWidget(button);
+    }
     musteritus = new QPushButton(QStringLiteral("Başka Cari Seç"), panel2);
     musteritus->hide();
     row->addWidget(musteritus);

@@ -24,6 +24,21 @@
 
 using platform::CellKind;
 
+namespace {
+
+// The panels under the basket: a ground dark enough for the account warning's fixed red and for
+// white captions and totals.
+void KoyuZemin(QWidget *panel)
+{
+    QPalette colours = panel->palette();
+    colours.setColor(QPalette::Window, QColor(8, 14, 34));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    panel->setPalette(colours);
+    panel->setAutoFillBackground(true);
+}
+
+} // namespace
+
 platform::ColumnLayout SepetSayfasi::Kolonlar()
 {
     const auto none = QString();
@@ -129,6 +144,7 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     layout->addWidget(cxGrid2, 1);
 
     auto *panelsec = new QWidget(m_sayfa);
+    KoyuZemin(panelsec);
     auto *sec = new QHBoxLayout(panelsec);
     Button4 = new QPushButton(QStringLiteral("Hepsini Seç"), panelsec);
     Button5 = new QPushButton(QStringLiteral("Seçimleri Kaldır"), panelsec);
@@ -146,6 +162,7 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     layout->addWidget(panelsec);
 
     auto *panel4 = new QWidget(m_sayfa);
+    KoyuZemin(panel4);
     auto *bottom = new QHBoxLayout(panel4);
     auto *mesaj = new QGroupBox(QStringLiteral("Mesaj"), panel4);
     auto *mesajLayout = new QVBoxLayout(mesaj);

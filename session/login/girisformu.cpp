@@ -91,7 +91,13 @@ Tgirisform::Tgirisform(QWidget *owner)
     layout->setContentsMargins(30, 170, 30, 20);
     benihatirla = new QCheckBox(QStringLiteral("Beni hatırla"), this);
     benihatirla->setChecked(true);
-    benihatirla->setStyleSheet(QStringLiteral("color: white;"));
+    // White words by the palette, not a style sheet: a sheet's colour would also paint the tick,
+    // white on the white box.
+    QPalette tick = benihatirla->palette();
+    tick.setColor(QPalette::WindowText, Qt::white);
+    tick.setColor(QPalette::Base, Qt::white);
+    tick.setColor(QPalette::Text, QColor(12, 52, 97));
+    benihatirla->setPalette(tick);
     layout->addWidget(benihatirla);
 
     const QString labelStyle =
