@@ -23,11 +23,6 @@ constexpr std::size_t kKeptBuffer = 64 * 1024;
 // for this long, so that closing does not reset the connection before it has read the answer.
 constexpr std::chrono::milliseconds kDrainTime{1000};
 
-bool IsHttpError(const beast::error_code &ec)
-{
-    return &ec.category() == &http::make_error_code(http::error::bad_method).category();
-}
-
 } // namespace
 
 HttpSession::HttpSession(net::ip::tcp::socket &&socket, const ServerOptions &options,
@@ -48,9 +43,7 @@ void HttpSession::Run()
 
 void HttpSession::AwaitRequest()
 {
-    m_parser.emplace();
-    m_parser->body_limit(m_options.bodyLimit);
-    m_parser->header_limit(m_options.headerLimit);
+    StartRequest(m_parser, m_options);
     if (m_buffer.size() > 0) {
         ReadRequest(); // a pipelined request is already here
         return;
@@ -84,30 +77,15 @@ void HttpSession::ReadRequest()
 
 void HttpSession::OnRequest(beast::error_code ec, std::size_t)
 {
-    if (ec == http::error::body_limit) {
-        Reject(413,
-               QStringLiteral("The request body is larger than %1 bytes").arg(m_options.bodyLimit));
-    } else if (ec == http::error::header_limit) {
-        Reject(431, QStringLiteral("The request header is larger than %1 bytes")
-                        .arg(m_options.headerLimit));
-    } else if (ec == http::error::partial_message) {
-        Reject(400, QStringLiteral("The request ended before it was complete"));
-    } else if (ec && IsHttpError(ec) && ec != http::error::end_of_stream) {
-        Reject(
-            400,
-            QStringLiteral("Malformed HTTP request: %1").arg(QString::fromStdString(ec.message())));
-    } else if (ec) {
-        Close(); // end of stream, a time-out (the socket is closed already) or a network error
-    } else {
+    if (!ec) {
         m_stream.expires_never();
         Dispatch();
+    } else if (std::optional<HttpAnswer> refusal = ReadFailureAnswer(ec, m_options)) {
+        m_version = 11;
+        Write(std::move(*refusal), false);
+    } else {
+        Close(); // end of stream, a time-out (the socket is closed already) or a network error
     }
-}
-
-void HttpSession::Reject(int status, const QString &message)
-{
-    m_version = 11;
-    Write(ErrorAnswer(status, message), false);
 }
 
 void HttpSession::Dispatch()
@@ -117,13 +95,7 @@ void HttpSession::Dispatch()
     m_version = message.version();
     m_keepAlive = message.keep_alive();
 
-    HttpRequest request;
-    request.method = std::string(message.method_string());
-    request.target = std::string(message.target());
-    for (const auto &field : message)
-        request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-    request.body = QByteArray(message.body().data(), qsizetype(message.body().size()));
-    request.remoteAddress = m_remoteAddress;
+    HttpRequest request = ToHttpRequest(std::move(message), m_remoteAddress);
 
     const auto exchange =
         std::make_shared<Exchange>([self = shared_from_this()](HttpAnswer answer) {

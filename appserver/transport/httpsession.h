@@ -2,6 +2,7 @@
 
 #include "httpmessage.h"
 #include "qbytearraybody.h"
+#include "requestparser.h"
 #include "serveroptions.h"
 
 #include <array>
@@ -38,7 +39,6 @@ private:
     void OnFirstBytes(boost::beast::error_code ec, std::size_t bytes);
     void ReadRequest();
     void OnRequest(boost::beast::error_code ec, std::size_t bytes);
-    void Reject(int status, const QString &message);
     void Dispatch();
     void WatchForHangUp();
     void OnReadable(std::uint64_t watch, boost::beast::error_code ec);
@@ -54,7 +54,7 @@ private:
     Router &m_router;
     std::string m_remoteAddress;
     boost::beast::flat_buffer m_buffer;
-    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
+    std::optional<RequestParser> m_parser;
     unsigned m_version = 11;
     bool m_keepAlive = false;
     // The request waiting for its answer. Whoever answers it owns it; holding it here too would
