@@ -21,8 +21,16 @@ inline double DateTimeToDayNumber(const QDateTime &dt)
     return day < 0 ? day - fraction : day + fraction;
 }
 
+// Days either side of the epoch that a QDateTime can hold (it counts milliseconds in 64 bits,
+// about 292 million years); a day number beyond them, or not a number, is no date.
+inline constexpr double kMostDayNumber = 1e11;
+
+// An invalid QDateTime for a day number no calendar holds: converting such a number to an
+// integer day would be undefined.
 inline QDateTime DayNumberToDateTime(double dayNumber)
 {
+    if (!(std::abs(dayNumber) <= kMostDayNumber))
+        return QDateTime();
     const double whole = dayNumber < 0 ? std::ceil(dayNumber) : std::floor(dayNumber);
     const double fraction = std::abs(dayNumber - whole);
     const QDate date = QDate::fromJulianDay(qint64(whole) + kDayNumberEpochJulian);

@@ -100,6 +100,11 @@ char *FormatDouble(char *p, double value)
         }
         return p;
     }
+    // Past the 64-bit integers the shortest form can be a long run of digits (1e20 as
+    // "100000000000000000000"), which integer-minded readers refuse: the client's parser
+    // does. An exponent keeps it a number for every reader.
+    if (std::abs(value) >= 9.0e18)
+        return std::to_chars(p, p + kNumberRoom, value, std::chars_format::scientific).ptr;
     return std::to_chars(p, p + kNumberRoom, value).ptr;
 }
 

@@ -31,6 +31,8 @@ private slots:
     void escapesTextBothWays();
     void numbersSurviveExactly_data();
     void numbersSurviveExactly();
+    void dayNumbersBeyondTheCalendarAreNoDate_data();
+    void dayNumbersBeyondTheCalendarAreNoDate();
     void bigTablesMatchValueByValueWriting();
     void answersOfDifferentSizesDecodeInTurn();
 };
@@ -338,6 +340,10 @@ void TestDataSet::numbersSurviveExactly_data()
     QTest::newRow("big with cents") << qint64(1) << 90071992547409.93;
     QTest::newRow("past cents range") << qint64(2) << 9.0e15 + 2;
     QTest::newRow("date and time") << qint64(3) << 45000.0 + 1.0 / 3;
+    // Whole numbers past the 64-bit integers, whose shortest form has no exponent.
+    QTest::newRow("2^64") << qint64(4) << 18446744073709551616.0;
+    QTest::newRow("beyond 2^64") << qint64(5) << 922337203685477580800.0;
+    QTest::newRow("negative beyond 2^64") << qint64(6) << -1e21;
 }
 
 void TestDataSet::numbersSurviveExactly()
@@ -354,6 +360,31 @@ void TestDataSet::numbersSurviveExactly()
     const auto decoded = platform::DecodeTable(Encode(table));
     QCOMPARE(decoded->Fields(0).IntAt(0), integer);
     QCOMPARE(std::bit_cast<quint64>(decoded->Fields(1).FloatAt(0)), std::bit_cast<quint64>(number));
+}
+
+void TestDataSet::dayNumbersBeyondTheCalendarAreNoDate_data()
+{
+    QTest::addColumn<QByteArray>("dayNumber");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("last day held") << QByteArray("2958465.5") << "31.12.9999 12:00:00";
+    QTest::newRow("far future") << QByteArray("1e300") << "";
+    QTest::newRow("far past") << QByteArray("-1e300") << "";
+    QTest::newRow("past 64-bit days") << QByteArray("9.3e18") << "";
+    QTest::newRow("past milliseconds range") << QByteArray("2e11") << "";
+}
+
+void TestDataSet::dayNumbersBeyondTheCalendarAreNoDate()
+{
+    QFETCH(QByteArray, dayNumber);
+    QFETCH(QString, shown);
+    const auto ds = platform::DecodeTable(R"({"columns":[{"name":"T","type":"Date"},)"
+                                          R"({"name":"S","type":"DateTime"}],"rows":[[)" +
+                                          dayNumber + "," + dayNumber + "]]}");
+    QCOMPARE(ds->Fields(1).DisplayTextAt(0), shown);
+    QCOMPARE(ds->Fields(0).ValueAt(0).toDate().isValid(), !shown.isEmpty());
+    QCOMPARE(ds->Fields(1).ValueAt(0).toDateTime().isValid(), !shown.isEmpty());
+    // The number itself is kept, and goes back to the server as it came.
+    QCOMPARE(ds->Fields(0).FloatAt(0), dayNumber.toDouble());
 }
 
 void TestDataSet::bigTablesMatchValueByValueWriting()
