@@ -270,7 +270,9 @@ private:
             } else if (v.isString()) {
                 bool ok = false;
                 const double d = v.toString().trimmed().toDouble(&ok);
-                if (!ok)
+                // "nan" and "inf" read as numbers, but no amount is one (and the writer
+                // could only send it back as null).
+                if (!ok || !std::isfinite(d))
                     Fail(QLatin1String(name), v, "a Double");
                 out = d;
             } else {

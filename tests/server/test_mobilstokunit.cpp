@@ -199,6 +199,14 @@ private slots:
                              R"({"type":"mobilstokunit.TMobilSepet","id":1,"fields":{)"
                              R"("FIDNO":123456.5,"FTARIH":45292.75,"FVERILISTARIHI":"45293.5"}})",
                              R"({"FIDNO":123456.5,"FTARIH":45292.75,"FVERILISTARIHI":45293.5})");
+        ReadRow<TMobilSepet>("an amount as text that is no number fails",
+                             R"({"type":"mobilstokunit.TMobilSepet","id":1,"fields":{)"
+                             R"("FTUTAR":"nan"}})",
+                             "ConversionError");
+        ReadRow<TMobilSepet>("an amount as infinite text fails",
+                             R"({"type":"mobilstokunit.TMobilSepet","id":1,"fields":{)"
+                             R"("FKDV":"-inf"}})",
+                             "ConversionError");
         ReadRow<TTusSonuclari>("an Integer beyond 32 bits fails",
                                R"({"type":"baglantiu.TTusSonuclari","id":1,"fields":{)"
                                R"("FAlindi":2147483648}})",
