@@ -1,5 +1,7 @@
 #include "gridheader.h"
 
+#include <QFontMetrics>
+
 #include "platform/gridappearance.h"
 #include "platform/gridmodel.h"
 
@@ -125,6 +127,30 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     }
     painter->restore();
+}
+
+int GridHeader::CaptionWidth(int logicalIndex) const
+{
+    const QString text =
+        model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    int chrome = 2 * kTextMargin + kSortMarkWidth;
+    if (HasFilterButton(logicalIndex))
+        chrome += kButtonWidth + 3;
+    if (text.isEmpty())
+        return chrome;
+    const QFontMetrics fm(font());
+    int width = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        width = std::max(width, fm.horizontalAdvance(word) + 1);
+    const int full = fm.horizontalAdvance(text) + 1;
+    const int room = std::max(height(), fm.height());
+    const auto lines = [&](int w) {
+        return fm.boundingRect(QRect(0, 0, w, 10000), Qt::AlignLeft | Qt::TextWordWrap, text)
+            .height();
+    };
+    while (width < full && lines(width) > room)
+        width += 4;
+    return chrome + std::min(width, full);
 }
 
 QSize GridHeader::sectionSizeFromContents(int logicalIndex) const

@@ -21,6 +21,9 @@ public:
     bool FilterButtons() const { return m_filterButtons; }
     // Where the filter button of a section is, in header coordinates (empty when it has none).
     QRect FilterButtonRect(int logicalIndex) const;
+    // The narrowest section that shows the caption whole (on up to as many lines as the header's
+    // height holds) beside its filter button and sort mark.
+    int CaptionWidth(int logicalIndex) const;
 
 signals:
     void FilterButtonClicked(int logicalIndex);

@@ -27,6 +27,7 @@ namespace {
 constexpr int kBestFitRows = 200;       // rows a best fit looks at, besides those on screen
 constexpr int kFilterValueLimit = 1000; // values a header filter list offers
 constexpr int kChooserWidth = 16;
+constexpr int kCellMargin = 5; // beside a cell's text, each side
 
 QIcon ChooserIcon()
 {
@@ -119,6 +120,10 @@ GridView::GridView(ColumnLayout layout, QWidget *parent) : QWidget(parent)
     connect(m_rows, &QAbstractItemModel::dataChanged, this, recount);
     const auto reposition = [this] { m_footer->update(); };
     connect(m_header, &QHeaderView::sectionResized, this, reposition);
+    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+        if (!m_applyingRule)
+            m_ruleWidth = 0;
+    });
     connect(m_header, &QHeaderView::sectionMoved, this, reposition);
     connect(m_header, &QHeaderView::geometriesChanged, this, reposition);
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, reposition);
@@ -143,6 +148,10 @@ GridView::~GridView()
 void GridView::SetDataSet(std::unique_ptr<DataSet> data)
 {
     m_model->SetDataSet(std::move(data));
+    // The rule laid the columns out before these values were known; give dates and amounts
+    // their room now, unless someone has set the widths otherwise since.
+    if (m_ruleWidth > 0)
+        ApplyProportionalWidths(m_ruleWidth);
 }
 
 QTableView &GridView::Table()
@@ -348,12 +357,35 @@ void GridView::ApplyProportionalWidths(int gridWidth)
     weights.reserve(columns.size());
     for (const int column : columns)
         weights.push_back(m_model->Column(column).weight);
-    const std::vector<int> widths = ProportionalWidths(gridWidth, weights);
+    std::vector<int> widths = ProportionalWidths(gridWidth, weights);
     if (widths.empty())
         return;
+    // No caption and no date or number cut short: such columns take room from the roomier ones.
+    std::vector<int> floors;
+    floors.reserve(columns.size());
+    for (const int column : columns)
+        floors.push_back(std::max(m_header->CaptionWidth(column), ValuesWidth(column)));
+    widths = WithFloors(std::move(widths), floors);
+    m_applyingRule = true;
     for (size_t i = 0; i < columns.size(); ++i)
         if (widths[i] >= 0)
             m_header->resizeSection(columns[i], widths[i]);
+    m_applyingRule = false;
+    m_ruleWidth = gridWidth;
+}
+
+int GridView::ValuesWidth(int column) const
+{
+    // Texts may end in an ellipsis; a date or an amount cut short would read as another value.
+    const Field *field = m_model->FieldOf(column);
+    if (!field || field->IsText() || field->DataType() == FieldType::Blob)
+        return 0;
+    const QFontMetrics fm(m_table->font());
+    const int rows = std::min(m_model->rowCount(), kBestFitRows);
+    int widest = 0;
+    for (int row = 0; row < rows; ++row)
+        widest = std::max(widest, fm.horizontalAdvance(m_model->DisplayText(row, column)));
+    return widest ? widest + 2 * kCellMargin + 1 : 0;
 }
 
 void GridView::BestFit()

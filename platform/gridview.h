@@ -74,6 +74,7 @@ public:
     void SetColumnWidth(const QString &field, int pixels);
     // The visible columns in screen order, as model columns.
     std::vector<int> ShownColumns() const;
+    int ValuesWidth(int column) const; // room the widest of the first rows' values needs
     // The proportional width rule with this grid's width, or with the width given.
     void ApplyProportionalWidths();
     void ApplyProportionalWidths(int gridWidth);
@@ -128,6 +129,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int m_ruleWidth = 0; // the width the rule last laid out, 0 once widths were set otherwise
+    bool m_applyingRule = false;
     int RequireColumn(const QString &field) const;
     void ApplyAppearance();
     void RefreshChooser();

@@ -12,4 +12,10 @@ namespace platform {
 // the width it has instead of shrinking to nothing.
 std::vector<int> ProportionalWidths(int gridWidth, const std::vector<int> &weights);
 
+// Raises every width below its floor (the room its caption or its values need) to the floor and
+// takes the pixels from the columns that have more than their floors, in proportion to that
+// spare, so that the total stays the same where the spare allows. A width of -1 (kept as it is)
+// is left alone. `floors` has one entry per width.
+std::vector<int> WithFloors(std::vector<int> widths, const std::vector<int> &floors);
+
 } // namespace platform

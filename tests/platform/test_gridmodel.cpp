@@ -7,6 +7,8 @@
 #include "platform/pictures.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QTableView>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +29,9 @@ private slots:
     void widthRule_data();
     void widthRule();
     void widthRuleCountsOnlyVisibleColumns();
+    void floorsTakeRoomFromRoomierColumns_data();
+    void floorsTakeRoomFromRoomierColumns();
+    void ruleShowsCaptionsAndDatesWhole();
     void swapReplacesRowsInOneReset();
     void servesRolesByCellKind_data();
     void servesRolesByCellKind();
@@ -184,6 +189,74 @@ void TestGridModel::widthRuleCountsOnlyVisibleColumns()
     grid.ApplyProportionalWidths(1530); // sum 15, unit 100
     QCOMPARE(grid.ColumnWidth("HIDDEN"), 500);
     QCOMPARE(grid.ColumnWidth("A"), 100);
+}
+
+void TestGridModel::floorsTakeRoomFromRoomierColumns_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<QList<int>>("floors");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("nothing short") << QList<int>{100, 200, 300} << QList<int>{50, 50, 50}
+                                   << "100,200,300";
+    // 40 pixels needed, taken 150:200 from the spare of the others; the total stays 540.
+    QTest::newRow("taken in proportion to spare")
+        << QList<int>{40, 200, 300} << QList<int>{80, 50, 100} << "80,182,278";
+    QTest::newRow("too little spare: floors win")
+        << QList<int>{40, 60} << QList<int>{100, 50} << "100,50";
+    QTest::newRow("kept column left alone")
+        << QList<int>{-1, 50, 200} << QList<int>{100, 100, 50} << "-1,100,150";
+}
+
+void TestGridModel::floorsTakeRoomFromRoomierColumns()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(QList<int>, floors);
+    QFETCH(QString, result);
+    QStringList got;
+    for (const int w : platform::WithFloors(std::vector<int>(widths.begin(), widths.end()),
+                                            std::vector<int>(floors.begin(), floors.end())))
+        got.append(QString::number(w));
+    QCOMPARE(got.join(','), result);
+}
+
+void TestGridModel::ruleShowsCaptionsAndDatesWhole()
+{
+    platform::GridView grid({
+        {.field = "DURUM", .caption = "Durum", .weight = 1},
+        {.field = "KAMPANYA", .caption = "Kampanyalı Fiyat", .weight = 1},
+        {.field = "ADI", .caption = "Açıklama", .weight = 12},
+        {.field = "TARIH", .caption = "Sipariş Tarihi", .weight = 1},
+    });
+    grid.SetFilterButtons(true);
+    grid.ApplyProportionalWidths(900); // unit 58: too narrow for the short columns' captions
+    const QHeaderView &header = *grid.Table().horizontalHeader();
+    const QFontMetrics fm(header.font());
+    int total = 0;
+    for (int column = 0; column < 4; ++column) {
+        const QString caption = grid.Model().headerData(column, Qt::Horizontal).toString();
+        int longestWord = 0;
+        for (const QString &word : caption.split(QLatin1Char(' ')))
+            longestWord = std::max(longestWord, fm.horizontalAdvance(word));
+        // Beside the filter button every word of the caption fits on its line.
+        QVERIFY2(header.sectionSize(column) >= longestWord + 16, qPrintable(caption));
+        total += header.sectionSize(column);
+    }
+    QCOMPARE(total, 58 * 15);
+
+    // Dates arriving after the layout get their room too.
+    grid.SetDataSet(Load(R"({"columns":[{"name":"TARIH","type":"DateTime","size":0},
+        {"name":"ADI","type":"String","size":100}],
+        "rows":[[46002.5,"FREN BALATASI"],[45999.75,"YAĞ FİLTRESİ"]]})"));
+    const QString shown = grid.Model().DisplayText(0, 3);
+    QVERIFY(shown.size() > 12);
+    QVERIFY2(header.sectionSize(3) >= QFontMetrics(grid.Table().font()).horizontalAdvance(shown) + 6,
+             qPrintable(shown));
+
+    // Widths the user set stay when the next rows arrive.
+    grid.SetColumnWidth("TARIH", 60);
+    grid.SetDataSet(Load(R"({"columns":[{"name":"TARIH","type":"DateTime","size":0}],
+        "rows":[[46003.5]]})"));
+    QCOMPARE(grid.ColumnWidth("TARIH"), 60);
 }
 
 void TestGridModel::swapReplacesRowsInOneReset()
