@@ -1,14 +1,35 @@
 #include "gridfilterpopup.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace platform {
 
 namespace {
+
 constexpr int kValueRole = Qt::UserRole;
+
+// Rows tall enough for the dots of Ü, Ö and İ and the tails of ğ and ş: the style sizes them by
+// the font's line height, which cuts those off.
+class WholeLetterRows : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics fm(option.font);
+        size.setHeight(
+            std::max(size.height(), fm.boundingRect(QStringLiteral("ÜÖİĞŞÇğşgjy")).height() + 4));
+        return size;
+    }
+};
+
 } // namespace
 
 GridFilterPopup::GridFilterPopup(const std::vector<FilterValue> &values,
@@ -20,6 +41,7 @@ GridFilterPopup::GridFilterPopup(const std::vector<FilterValue> &values,
     setObjectName(QStringLiteral("gridFilterPopup"));
 
     m_list = new QListWidget(this);
+    m_list->setItemDelegate(new WholeLetterRows(m_list));
     m_all = new QListWidgetItem(QStringLiteral("(Tümü)"), m_list);
     m_all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     for (const FilterValue &value : values) {

@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "sounds.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -179,9 +181,17 @@ bool DesktopShell::OpenUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-void DesktopShell::PlaySound(int)
+DesktopShell::DesktopShell() = default;
+DesktopShell::~DesktopShell() = default;
+
+void DesktopShell::PlaySound(int kind)
 {
-    QApplication::beep();
+    if (kind < 0 || kind > int(MessageKind::Question))
+        return;
+    if (!m_sounds)
+        m_sounds = std::make_unique<SoundPlayer>();
+    if (!m_sounds->Play(SoundEvents(MessageKind(kind))))
+        QApplication::beep();
 }
 
 } // namespace platform

@@ -84,18 +84,26 @@ bool IsWebLink(const QUrl &url);
 
 // The desktop Shell: message boxes on screen, QDesktopServices, std::_Exit. The message
 // box drawing can be replaced by the program (the Turkish box) through SetMessageBox.
+class SoundPlayer;
+
 class DesktopShell : public Shell
 {
 public:
     using MessageBoxFunction = int (*)(const MessageRequest &);
     static void SetMessageBox(MessageBoxFunction function);
 
+    DesktopShell();
+    ~DesktopShell() override;
+
     int ShowMessage(const MessageRequest &request) override;
     void ShowError(const QString &text) override;
     void Terminate(int exitCode) override;
     bool OpenUrl(const QUrl &url) override;
-    void PlaySound(int kind) override;
+    void PlaySound(int kind) override; // the kind's own desktop sound, else a beep
     QString SaveFileName(const QString &filter) override;
+
+private:
+    std::unique_ptr<SoundPlayer> m_sounds; // made at the first sound
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@ PKGS=(
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation python3 python3-openpyxl curl
   nginx-light openssl
   libcurl4-openssl-dev python3-aiosmtpd
+  libcanberra-dev sound-theme-freedesktop
 )
 # The demo pays inside the window: its release build embeds the browser. The tests need none.
 if [ "${1:-}" = "--demo" ]; then

@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QTableView>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 using platform::CellKind;
@@ -196,8 +196,8 @@ void TestGridModel::floorsTakeRoomFromRoomierColumns_data()
     QTest::addColumn<QList<int>>("widths");
     QTest::addColumn<QList<int>>("floors");
     QTest::addColumn<QString>("result");
-    QTest::newRow("nothing short") << QList<int>{100, 200, 300} << QList<int>{50, 50, 50}
-                                   << "100,200,300";
+    QTest::newRow("nothing short")
+        << QList<int>{100, 200, 300} << QList<int>{50, 50, 50} << "100,200,300";
     // 40 pixels needed, taken 150:200 from the spare of the others; the total stays 540.
     QTest::newRow("taken in proportion to spare")
         << QList<int>{40, 200, 300} << QList<int>{80, 50, 100} << "80,182,278";
@@ -249,7 +249,8 @@ void TestGridModel::ruleShowsCaptionsAndDatesWhole()
         "rows":[[46002.5,"FREN BALATASI"],[45999.75,"YAĞ FİLTRESİ"]]})"));
     const QString shown = grid.Model().DisplayText(0, 3);
     QVERIFY(shown.size() > 12);
-    QVERIFY2(header.sectionSize(3) >= QFontMetrics(grid.Table().font()).horizontalAdvance(shown) + 6,
+    QVERIFY2(header.sectionSize(3) >=
+                 QFontMetrics(grid.Table().font()).horizontalAdvance(shown) + 6,
              qPrintable(shown));
 
     // Widths the user set stay when the next rows arrive.

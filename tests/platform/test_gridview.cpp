@@ -33,6 +33,7 @@ private slots:
     void footerFollowsEditsAndNewLoads();
     void columnChooserListsExactlyTheOfferedColumns();
     void everyColumnHasAName();
+    void filterListShowsDottedCapitalsWhole();
     void doubleClickNamesSourceRowAndField();
     void focusIsDroppedWhenNewRowsArrive();
     void incrementalSearchWorksOnlyInSearchableColumns();
@@ -388,6 +389,33 @@ void TestGridView::cellPainterGetsSourceRowsAndSelection()
     painted.removeDuplicates();
     painted.sort();
     QCOMPARE(painted.join(','), QStringLiteral("0>5,1>4,2>1,3>2*,4>3"));
+}
+
+void TestGridView::filterListShowsDottedCapitalsWhole()
+{
+    // In the grid's own bold font, as the header's button opens it.
+    QWidget owner;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    owner.setFont(font);
+    auto *popup = new platform::GridFilterPopup({{QStringLiteral("ÜMİT OTO"), {}},
+                                                 {QStringLiteral("ÖZDEMİR"), {}},
+                                                 {QStringLiteral("İĞNE"), {}}},
+                                                {}, true, false, &owner);
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    auto *list = popup->findChild<QListWidget *>();
+    QVERIFY(list);
+    const QFontMetrics fm(list->font());
+    const int glyphs = fm.boundingRect(QStringLiteral("ÜÖİĞŞÇ")).height();
+    for (int i = 0; i < list->count(); ++i)
+        QVERIFY2(list->visualItemRect(list->item(i)).height() >= glyphs + 2,
+                 qPrintable(list->item(i)->text() +
+                            QStringLiteral(": %1 for %2")
+                                .arg(list->visualItemRect(list->item(i)).height())
+                                .arg(glyphs)));
+    popup->close();
 }
 
 QTEST_MAIN(TestGridView)
