@@ -109,11 +109,11 @@ void ReadEveryInput(const appserver::MethodCall &call, appserver::MethodResult &
 
 const appserver::MethodHandlers &Handlers()
 {
-    static const appserver::MethodHandlers *handlers = [] {
-        auto *h = new appserver::MethodHandlers; // lives as long as the process
+    static appserver::MethodHandlers handlers;
+    static const bool filled = [] {
         for (const server::MethodInfo &method : server::ServerMethods())
-            h->Register(QLatin1String(method.name), ReadEveryInput);
-        h->SetAuthenticator(
+            handlers.Register(QLatin1String(method.name), ReadEveryInput);
+        handlers.SetAuthenticator(
             [](const appserver::Credentials &c) -> std::optional<appserver::Principal> {
                 if (c.user != QLatin1String("bayi") || c.password != QLatin1String("sifre"))
                     return std::nullopt;
@@ -124,9 +124,10 @@ const appserver::MethodHandlers &Handlers()
                 p.machineId = c.machineId;
                 return p;
             });
-        return h;
+        return true;
     }();
-    return *handlers;
+    Q_UNUSED(filled);
+    return handlers;
 }
 
 void Serve(appserver::HttpRequest request)
