@@ -156,8 +156,15 @@ int GridHeader::CaptionWidth(int logicalIndex) const
 QSize GridHeader::sectionSizeFromContents(int logicalIndex) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    if (orientation() == Qt::Horizontal && HasFilterButton(logicalIndex))
-        size.rwidth() += kButtonWidth + 2;
+    if (orientation() != Qt::Horizontal)
+        return size;
+    // A best fit shows the caption on one line beside the button and the sort mark.
+    const QString text =
+        model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    int width = 2 * kTextMargin + kSortMarkWidth + QFontMetrics(font()).horizontalAdvance(text) + 1;
+    if (HasFilterButton(logicalIndex))
+        width += kButtonWidth + 3;
+    size.setWidth(std::max(size.width(), width));
     return size;
 }
 

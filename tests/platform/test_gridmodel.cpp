@@ -258,6 +258,14 @@ void TestGridModel::ruleShowsCaptionsAndDatesWhole()
     grid.SetDataSet(Load(R"({"columns":[{"name":"TARIH","type":"DateTime","size":0}],
         "rows":[[46003.5]]})"));
     QCOMPARE(grid.ColumnWidth("TARIH"), 60);
+
+    // A best fit gives every caption one whole line beside its button.
+    grid.BestFit();
+    for (int column = 0; column < 4; ++column) {
+        const QString caption = grid.Model().headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(header.sectionSize(column) >= fm.horizontalAdvance(caption) + 16,
+                 qPrintable(caption));
+    }
 }
 
 void TestGridModel::swapReplacesRowsInOneReset()
