@@ -11,6 +11,7 @@ PKGS=(
   nginx-light openssl
   libcurl4-openssl-dev python3-aiosmtpd
   libcanberra-dev sound-theme-freedesktop
+  postgresql-15
 )
 # The demo pays inside the window: its release build embeds the browser. The tests need none.
 if [ "${1:-}" = "--demo" ]; then
@@ -23,6 +24,12 @@ done
 if ((${#missing[@]})); then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
+  # The tests start a private PostgreSQL cluster of their own; the package must not make and
+  # start the system's.
+  if [ ! -e /etc/postgresql-common/createcluster.conf ]; then
+    $SUDO mkdir -p /etc/postgresql-common
+    echo "create_main_cluster = false" | $SUDO tee /etc/postgresql-common/createcluster.conf >/dev/null
+  fi
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
