@@ -8,6 +8,7 @@
 #include "platform/core/dataset.h"
 #include "platform/core/jsonwriter.h"
 #include "platform/core/wirereply.h"
+#include "platform/gridfiltermodel.h"
 #include "platform/gridgroupmodel.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
@@ -129,6 +130,28 @@ double Ms(const std::function<void()> &work)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The longest stretch the GUI thread is kept from its events from `work` until `done()`: the
+// work itself, then how late a 5 ms tick comes while the event loop waits for a worker.
+double LongestBlock(const std::function<void()> &work, const std::function<bool()> &done)
+{
+    double longest = Ms(work);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 5);
+        sinceTick.restart();
+    });
+    tick.start(5);
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tick.stop();
+    // The last stretch, until the loop came back from the step that finished the work.
+    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 5);
+    return longest;
+}
+
 // The whole path of a big answer, as the background call runs it: from the last byte received,
 // the answer decoded into a DataSet on a worker while the GUI thread goes on with its events,
 // then handed to the grid, until the first paint of the new rows.
@@ -247,13 +270,22 @@ void Run(bool allShown, int rows)
     std::printf("jump to the middle + repaint:        %8.2f ms\n", jump);
 
     QTableView &table = grid.Table();
-    const double sortNumber =
-        Ms([&] { table.sortByColumn(grid.Model().ColumnOf("FLT0"), Qt::AscendingOrder); });
-    const double sortText =
-        Ms([&] { table.sortByColumn(grid.Model().ColumnOf("STR1"), Qt::AscendingOrder); });
+    auto &rowsShown = *qobject_cast<platform::GridFilterModel *>(table.model());
+    const auto sortBy = [&](const char *field, Qt::SortOrder order) {
+        QElapsedTimer wall;
+        wall.start();
+        const double longest =
+            LongestBlock([&] { table.sortByColumn(grid.Model().ColumnOf(field), order); },
+                         [&] { return !rowsShown.IsSorting(); });
+        std::printf("sort by %-5s %-10s longest GUI-thread block %8.2f ms, sorted after %8.2f ms\n",
+                    field, order == Qt::AscendingOrder ? "ascending" : "descending", longest,
+                    wall.nsecsElapsed() / 1e6);
+    };
+    sortBy("FLT0", Qt::AscendingOrder);  // numbers
+    sortBy("STR1", Qt::AscendingOrder);  // text, 256 values
+    sortBy("STR1", Qt::DescendingOrder); // the same column again: its ranks are known
+    sortBy("STR0", Qt::AscendingOrder);  // text, about as many values as rows
     table.sortByColumn(-1, Qt::AscendingOrder);
-    std::printf("sort by a number column:             %8.2f ms\n", sortNumber);
-    std::printf("sort by a text column:               %8.2f ms\n", sortText);
     const double filter = Ms([&] {
         grid.SetColumnFilter("INT0", {"1", "3"});
         grid.FooterText("FLT0");

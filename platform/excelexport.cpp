@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <xlsxwriter.h>
@@ -140,43 +141,83 @@ private:
 
 } // namespace
 
-QString ExportToExcel(const QString &fileName, const GridModel &model,
-                      const std::vector<int> &columns, const std::vector<int> &sourceRows)
+ExcelSheet TakeExcelSheet(const GridModel &model, const std::vector<int> &columns,
+                          std::vector<int> sourceRows)
+{
+    ExcelSheet sheet;
+    std::vector<int> fields; // of the model's DataSet, each once
+    for (const int column : columns) {
+        sheet.captions.append(model.Column(column).HeaderText());
+        const Field *field = model.FieldOf(column);
+        int at = -1;
+        if (field) {
+            const auto known = std::find(fields.begin(), fields.end(), field->Index());
+            at = int(known - fields.begin());
+            if (known == fields.end())
+                fields.push_back(field->Index());
+        }
+        sheet.fieldOf.push_back(at);
+    }
+    if (model.Data())
+        sheet.values = model.Data()->CopyFields(fields);
+    sheet.rows = std::move(sourceRows);
+    return sheet;
+}
+
+QString WriteExcel(const QString &fileName, const ExcelSheet &sheet, ExcelProgress *progress)
 {
     if (fileName.trimmed().isEmpty())
         throw Error(QStringLiteral("No file name was given for the Excel export."));
     const QString target = WorkbookFileName(fileName);
-    if (sourceRows.size() + 1 > size_t(LXW_ROW_MAX))
+    const std::vector<int> &rows = sheet.rows;
+    const qsizetype columns = sheet.captions.size();
+    if (rows.size() + 1 > size_t(LXW_ROW_MAX))
         throw Error(
             FailureText(target, QStringLiteral("The list has more rows than a worksheet holds.")));
-    if (columns.size() > size_t(LXW_COL_MAX))
+    if (columns > qsizetype(LXW_COL_MAX))
         throw Error(FailureText(
             target, QStringLiteral("The list has more columns than a worksheet holds.")));
 
     // Rows are written in order, so the workbook can stream them instead of holding every cell.
+    // The file itself is made only when the workbook is closed: a write stopped before that
+    // leaves nothing behind.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray path = QFile::encodeName(target);
     WorkbookPtr workbook(workbook_new_opt(path.constData(), &options));
     if (!workbook)
         throw Error(FailureText(target, QStringLiteral("The workbook could not be started.")));
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), nullptr);
-    if (!sheet)
+    lxw_worksheet *worksheet = workbook_add_worksheet(workbook.get(), nullptr);
+    if (!worksheet)
         throw Error(FailureText(target, QStringLiteral("The worksheet could not be started.")));
 
-    SheetWriter writer(workbook.get(), sheet);
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const QString caption = model.Column(columns[c]).HeaderText();
+    SheetWriter writer(workbook.get(), worksheet);
+    for (qsizetype c = 0; c < columns; ++c) {
+        const QString &caption = sheet.captions[c];
         writer.Width(lxw_col_t(c),
                      std::max<double>(10, std::min<qsizetype>(caption.size() + 4, 60)));
     }
-    for (size_t c = 0; c < columns.size(); ++c)
-        writer.Caption(lxw_col_t(c), model.Column(columns[c]).HeaderText());
-    for (size_t r = 0; r < sourceRows.size(); ++r) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (const Field *field = model.FieldOf(columns[c]))
-                writer.Cell(lxw_row_t(r + 1), lxw_col_t(c), *field, sourceRows[r]);
+    for (qsizetype c = 0; c < columns; ++c)
+        writer.Caption(lxw_col_t(c), sheet.captions[c]);
+    std::vector<const Field *> fields;
+    for (const int at : sheet.fieldOf)
+        fields.push_back(at >= 0 && sheet.values ? &sheet.values->Fields(at) : nullptr);
+    constexpr size_t kRowsBetweenChecks = 256;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (progress && r % kRowsBetweenChecks == 0) {
+            if (progress->cancel.load(std::memory_order_relaxed))
+                return QString(); // the workbook is freed unwritten
+            progress->rowsWritten.store(int(r), std::memory_order_relaxed);
         }
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (const Field *field = fields[size_t(c)])
+                writer.Cell(lxw_row_t(r + 1), lxw_col_t(c), *field, rows[r]);
+        }
+    }
+    if (progress) {
+        if (progress->cancel.load())
+            return QString();
+        progress->rowsWritten.store(int(rows.size()));
     }
     const lxw_error writeError = writer.FirstError();
     const lxw_error closeError = workbook_close(workbook.release()); // frees the workbook
@@ -187,6 +228,12 @@ QString ExportToExcel(const QString &fileName, const GridModel &model,
         throw Error(FailureText(target, QString::fromUtf8(lxw_strerror(error))));
     }
     return target;
+}
+
+QString ExportToExcel(const QString &fileName, const GridModel &model,
+                      const std::vector<int> &columns, const std::vector<int> &sourceRows)
+{
+    return WriteExcel(fileName, TakeExcelSheet(model, columns, sourceRows));
 }
 
 } // namespace platform

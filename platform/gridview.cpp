@@ -4,6 +4,7 @@
 
 #include "platform/core/dataset.h"
 #include "platform/excelexport.h"
+#include "platform/excelexportprogress.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridfilterpopup.h"
 #include "platform/gridgroupmodel.h"
@@ -467,12 +468,27 @@ void GridView::SetFocusedSourceRow(int sourceRow)
     m_table->scrollTo(index);
 }
 
+namespace {
+
+std::vector<int> ShownSourceRows(const GridFilterModel &rows)
+{
+    std::vector<int> sourceRows(size_t(rows.rowCount()));
+    for (size_t i = 0; i < sourceRows.size(); ++i)
+        sourceRows[i] = rows.SourceRow(int(i));
+    return sourceRows;
+}
+
+} // namespace
+
 QString GridView::ExportToExcel(const QString &fileName) const
 {
-    std::vector<int> rows(size_t(m_rows->rowCount()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = m_rows->SourceRow(int(i));
-    return platform::ExportToExcel(fileName, *m_model, ShownColumns(), rows);
+    return platform::ExportToExcel(fileName, *m_model, ShownColumns(), ShownSourceRows(*m_rows));
+}
+
+ExcelExportProgress *GridView::StartExcelExport(const QString &fileName)
+{
+    return new ExcelExportProgress(
+        TakeExcelSheet(*m_model, ShownColumns(), ShownSourceRows(*m_rows)), fileName, this);
 }
 
 void GridView::resizeEvent(QResizeEvent *event)

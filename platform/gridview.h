@@ -20,6 +20,7 @@ class QToolButton;
 namespace platform {
 
 class DataSet;
+class ExcelExportProgress;
 class GridCellDelegate;
 class GridFilterModel;
 class GridGroupModel;
@@ -108,6 +109,9 @@ public:
     // Writes the shown rows and visible columns to an Excel workbook; returns the file written
     // (the name given, with the workbook's own extension). Raises platform::Error.
     QString ExportToExcel(const QString &fileName) const;
+    // The same on a worker, from a copy of the rows and columns as shown now: returns at once
+    // with the progress window (this grid's child, over its window), which tells the end.
+    ExcelExportProgress *StartExcelExport(const QString &fileName);
 
     // The table itself, for what the grid does not wrap (enabling, sorting by code, tests).
     QTableView &Table();

@@ -462,6 +462,32 @@ void DataSet::EndAppend()
         First();
 }
 
+std::unique_ptr<DataSet> DataSet::CopyFields(std::span<const int> fields) const
+{
+    auto copy = std::make_unique<DataSet>();
+    size_t bytes = 0;
+    for (const int f : fields) {
+        const Field &from = *m_fields[size_t(f)];
+        bytes += from.m_null.size() + from.m_ints.size() * sizeof(qint64) +
+                 from.m_doubles.size() * sizeof(double) +
+                 from.m_spans.size() * sizeof(Field::Span) + from.m_arena.size() + 64;
+    }
+    copy->m_memory.Expect(bytes);
+    for (const int f : fields) {
+        const Field &from = *m_fields[size_t(f)];
+        Field &to = copy->AddField(from.m_name, from.m_type, from.m_size);
+        to.m_displayFormat = from.m_displayFormat;
+        to.m_null.assign(from.m_null.begin(), from.m_null.end());
+        to.m_ints.assign(from.m_ints.begin(), from.m_ints.end());
+        to.m_doubles.assign(from.m_doubles.begin(), from.m_doubles.end());
+        to.m_spans.assign(from.m_spans.begin(), from.m_spans.end());
+        to.m_arena.assign(from.m_arena);
+    }
+    copy->m_rowCount = m_rowCount;
+    copy->Open();
+    return copy;
+}
+
 void DataSet::Reserve(size_t rows, std::span<const size_t> textBytes)
 {
     const auto text = [&](size_t field) { return field < textBytes.size() ? textBytes[field] : 0; };

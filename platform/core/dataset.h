@@ -186,6 +186,10 @@ public:
     // index; absent entries count as none), taken in one piece before a big load.
     void Reserve(size_t rows, std::span<const size_t> textBytes = {});
     void AppendEmptyRow();
+    // An open copy of these fields (by index, in the order given) with every row: what work on
+    // another thread reads while this dataset may change or go. Whole columns are copied, no
+    // value one by one.
+    std::unique_ptr<DataSet> CopyFields(std::span<const int> fields) const;
 
     // Cursor.
     void First();

@@ -1,6 +1,7 @@
 #include "sayfakiti.h"
 
 #include "platform/core/error.h"
+#include "platform/excelexportprogress.h"
 #include "platform/gridview.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
@@ -59,18 +60,21 @@ void GosterilinceYukle(QWidget *sayfa, QObject *baglam, std::function<void()> yu
                      });
 }
 
-bool ExcelKaydet(const platform::GridView &grid)
+bool ExcelKaydet(platform::GridView &grid)
 {
     const QString file = platform::CurrentShell().SaveFileName(QStringLiteral("Excel (*.xlsx)"));
     if (file.isEmpty())
         return false;
     try {
-        grid.ExportToExcel(file);
-        return true;
+        platform::ExcelExportProgress *export_ = grid.StartExcelExport(file);
+        QObject::connect(
+            export_, &platform::ExcelExportProgress::Failed, export_,
+            [](const QString &message) { platform::CurrentShell().ShowError(message); });
     } catch (const platform::Error &e) {
         platform::CurrentShell().ShowError(e.Message());
         return false;
     }
+    return true;
 }
 
 void IcerigeGoreDoldurBagla(platform::GridView &grid)

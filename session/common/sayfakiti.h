@@ -36,9 +36,10 @@ void SekmeyeGec(QWidget *sayfa);
 // Runs `yukle` every time `sayfa` becomes the current tab, once the switch has been painted
 // (loading talks to the server). `baglam` ends the connection when it goes.
 void GosterilinceYukle(QWidget *sayfa, QObject *baglam, std::function<void()> yukle);
-// "Excel Kaydet": asks for an .xlsx file and writes the grid's shown rows and columns to it;
-// a failure is shown by the default error display. False when nothing was written.
-bool ExcelKaydet(const platform::GridView &grid);
+// "Excel Kaydet": asks for an .xlsx file and writes the grid's shown rows and columns to it
+// on a worker, with a progress window that can cancel; the page stays usable meanwhile. A
+// failure is shown by the default error display. False when no file was chosen.
+bool ExcelKaydet(platform::GridView &grid);
 // The status legend under a list: "Durum Açıklaması:" and each stock status picture with its
 // text, blanks as they stand. The caller places and colours the strip.
 QWidget *DurumAciklamasi(QWidget *parent);
