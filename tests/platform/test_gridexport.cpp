@@ -1,16 +1,23 @@
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/wirereply.h"
+#include "platform/excelexportprogress.h"
+#include "platform/gridfiltermodel.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 using platform::CellKind;
@@ -28,6 +35,12 @@ private slots:
     void takesTheWorkbookExtension_data();
     void takesTheWorkbookExtension();
     void reportsAFileThatCannotBeWritten();
+    void writesInTheBackgroundWhatItWritesAtOnce();
+    void writesTheRowsAsTheyWereWhenItStarted();
+    void cancelLeavesNoFile_data();
+    void cancelLeavesNoFile();
+    void guiThreadGoesOnWithItsEventsMeanwhile();
+    void reportsAFailureInTheBackground();
 };
 
 namespace {
@@ -71,10 +84,10 @@ platform::ColumnLayout Layout()
     };
 }
 
-std::unique_ptr<GridView> Grid()
+std::unique_ptr<GridView> Grid(const QByteArray &json = kRows)
 {
     auto grid = std::make_unique<GridView>(Layout());
-    auto rows = platform::DecodeTable(QByteArray(kRows));
+    auto rows = platform::DecodeTable(QByteArray(json));
     rows->FieldByName("MIKTAR").SetDisplayFormat(QStringLiteral("#,###,##0.00"));
     grid->SetDataSet(std::move(rows));
     return grid;
@@ -150,6 +163,33 @@ QStringList ReadSheet(const QString &file)
         }
     }
     return rows;
+}
+
+// The basket rows again and again: enough of them that a write takes a while.
+QByteArray ManyRows(int copies)
+{
+    const QByteArray json(kRows);
+    const qsizetype rowsAt = json.indexOf("\"rows\":[") + 8;
+    const QByteArray rows = json.mid(rowsAt, json.lastIndexOf(']') - rowsAt);
+    QByteArray many = json.left(rowsAt);
+    for (int i = 0; i < copies; ++i)
+        many += (i ? "," : "") + rows;
+    return many + "]}";
+}
+
+// The grid as the export test shows it: three columns, sorted by quantity, one row left out.
+void NarrowSortedFiltered(GridView &grid)
+{
+    for (const char *field : {"SEC", "STOKADI", "KUR", "IDNO", "VERILISTARIHI", "SAAT", "AKTIF",
+                              "DURUM", "ACIKLAMA", "KDV"})
+        grid.SetColumnVisible(field, false);
+    grid.Table().sortByColumn(grid.Model().ColumnOf("MIKTAR"), Qt::AscendingOrder);
+    grid.SetColumnFilter("BARKOD", {"B-1", "B-3"});
+}
+
+QPushButton *CancelButton(QProgressDialog &dialog)
+{
+    return dialog.findChild<QPushButton *>();
 }
 
 } // namespace
@@ -245,6 +285,104 @@ void TestGridExport::reportsAFileThatCannotBeWritten()
                  qPrintable(error.Message()));
     }
     QVERIFY(!QFile::exists(file));
+}
+
+void TestGridExport::writesInTheBackgroundWhatItWritesAtOnce()
+{
+    QTemporaryDir dir;
+    auto grid = Grid();
+    NarrowSortedFiltered(*grid);
+    const QString atOnce = grid->ExportToExcel(dir.filePath("simdi.xlsx"));
+
+    platform::ExcelExportProgress *progress = grid->StartExcelExport(dir.filePath("arka.xls"));
+    QVERIFY(progress->isVisible());
+    QSignalSpy written(progress, &platform::ExcelExportProgress::Written);
+    QVERIFY(written.wait(30000));
+    QCOMPARE(written.at(0).at(0).toString(), dir.filePath("arka.xlsx"));
+    QCOMPARE(ReadSheet(dir.filePath("arka.xlsx")), ReadSheet(atOnce));
+    QCOMPARE(ReadSheet(atOnce).size(), 3);
+    QTRY_VERIFY(grid->findChildren<platform::ExcelExportProgress *>().isEmpty()); // it went
+}
+
+void TestGridExport::writesTheRowsAsTheyWereWhenItStarted()
+{
+    QTemporaryDir dir;
+    auto grid = Grid(ManyRows(3000));
+    NarrowSortedFiltered(*grid);
+    const QStringList expected = ReadSheet(grid->ExportToExcel(dir.filePath("simdi.xlsx")));
+
+    platform::ExcelExportProgress *progress = grid->StartExcelExport(dir.filePath("arka.xlsx"));
+    QSignalSpy written(progress, &platform::ExcelExportProgress::Written);
+    // Meanwhile the user sorts the other way, hides a column and the list is loaded anew.
+    grid->Table().sortByColumn(grid->Model().ColumnOf("MIKTAR"), Qt::DescendingOrder);
+    grid->SetColumnVisible("BARKOD", false);
+    grid->SetDataSet(platform::DecodeTable(QByteArray(kRows)));
+    QVERIFY(written.wait(60000));
+    const QStringList sheet = ReadSheet(dir.filePath("arka.xlsx"));
+    QCOMPARE(sheet.size(), 6001);
+    QCOMPARE(sheet, expected);
+}
+
+void TestGridExport::cancelLeavesNoFile_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::newRow("cancelled while rows are written") << 20000;
+    QTest::newRow("cancelled as the last row went out") << 1;
+}
+
+void TestGridExport::cancelLeavesNoFile()
+{
+    QFETCH(int, copies);
+    QTemporaryDir dir;
+    auto grid = Grid(ManyRows(copies));
+    platform::ExcelExportProgress *progress = grid->StartExcelExport(dir.filePath("liste.xlsx"));
+    QSignalSpy cancelled(progress, &platform::ExcelExportProgress::Cancelled);
+    QSignalSpy written(progress, &platform::ExcelExportProgress::Written);
+    QVERIFY(CancelButton(*progress));
+    QTest::mouseClick(CancelButton(*progress), Qt::LeftButton);
+    QVERIFY(cancelled.wait(30000));
+    QCOMPARE(written.count(), 0);
+    QVERIFY(!QFile::exists(dir.filePath("liste.xlsx")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestGridExport::guiThreadGoesOnWithItsEventsMeanwhile()
+{
+    QTemporaryDir dir;
+    auto grid = Grid(ManyRows(20000));
+    auto &rows = *qobject_cast<platform::GridFilterModel *>(grid->Table().model());
+    QStringList events;
+    platform::ExcelExportProgress *progress = grid->StartExcelExport(dir.filePath("liste.xlsx"));
+    const auto happened = [&](const char *what) {
+        events.append(QString::fromLatin1(what) +
+                      (progress && progress->IsRunning() ? " while writing" : " after"));
+    };
+    connect(progress, &platform::ExcelExportProgress::Written, this,
+            [&] { events.append("written"); });
+    connect(&rows, &platform::GridFilterModel::Sorted, this,
+            [&] { happened(grid->SourceRow(0) == 1 ? "sorted" : "sorted wrongly"); });
+    // Events posted after the start run before the workbook is done: a timer, and a sort of
+    // the grid the export was taken from.
+    QTimer::singleShot(0, this, [&] {
+        happened("timer");
+        grid->Table().sortByColumn(grid->Model().ColumnOf("STOKADI"), Qt::DescendingOrder);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(events.contains("written"), 60000);
+    QCOMPARE(events.join(','), QStringLiteral("timer while writing,sorted while writing,written"));
+}
+
+void TestGridExport::reportsAFailureInTheBackground()
+{
+    QTemporaryDir dir;
+    auto grid = Grid();
+    platform::ExcelExportProgress *progress =
+        grid->StartExcelExport(dir.filePath("yok/sepet.xlsx"));
+    QSignalSpy failed(progress, &platform::ExcelExportProgress::Failed);
+    QVERIFY(failed.wait(30000));
+    const QString message = failed.at(0).at(0).toString();
+    QVERIFY2(message.contains(QStringLiteral("Cannot create file")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("sepet.xlsx")), qPrintable(message));
+    QVERIFY(!QFile::exists(dir.filePath("yok/sepet.xlsx")));
 }
 
 QTEST_MAIN(TestGridExport)
