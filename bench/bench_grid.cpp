@@ -1,13 +1,16 @@
 // Shared grid figures on a 100,000-row, 45-column stock table: handing a loaded DataSet to the
 // grid until the first paint, the longest stretch the GUI thread is blocked meanwhile, paging
-// through the rows, sorting, filtering, best fit, Excel export and resident memory; and grouping
-// the rows by one column with group footers, as the received-orders report shows them.
+// through the rows, sorting (the longest GUI-thread block until the new order is shown),
+// filtering, best fit, Excel export (on the GUI thread, and on a worker with the longest
+// GUI-thread block meanwhile) and resident memory; and grouping the rows by one column with
+// group footers, as the received-orders report shows them.
 // Runs on the offscreen platform unless another is set.
 #include "stocktable.h"
 
 #include "platform/core/dataset.h"
 #include "platform/core/jsonwriter.h"
 #include "platform/core/wirereply.h"
+#include "platform/excelexportprogress.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridgroupmodel.h"
 #include "platform/gridmodel.h"
@@ -300,8 +303,26 @@ void Run(bool allShown, int rows)
     QString file;
     const double exportMs =
         Ms([&] { file = grid.ExportToExcel(dir.filePath(QStringLiteral("liste.xlsx"))); });
-    std::printf("Excel export of the shown rows:      %8.2f ms (%.1f MB)\n", exportMs,
+    std::printf("Excel export of the shown rows, on the GUI thread: %8.2f ms (%.1f MB)\n", exportMs,
                 QFileInfo(file).size() / 1e6);
+    // As the pages run it: on a worker, the GUI thread going on with its events meanwhile.
+    QString written;
+    QElapsedTimer wall;
+    wall.start();
+    double startMs = 0;
+    const double exportBlock = LongestBlock(
+        [&] {
+            startMs = Ms([&] {
+                platform::ExcelExportProgress *progress =
+                    grid.StartExcelExport(dir.filePath(QStringLiteral("arka.xlsx")));
+                QObject::connect(progress, &platform::ExcelExportProgress::Written,
+                                 [&](const QString &name) { written = name; });
+            });
+        },
+        [&] { return !written.isEmpty(); });
+    std::printf("Excel export on a worker: written after %8.2f ms (%.1f MB); longest GUI-thread "
+                "block %8.2f ms (taking the rows %.2f ms)\n",
+                wall.nsecsElapsed() / 1e6, QFileInfo(written).size() / 1e6, exportBlock, startMs);
 
     std::printf("resident memory: grid alone %ld MB, + a loaded table %ld MB, table shown %ld MB, "
                 "after two more loads %ld MB, after sort/filter/fit/export %ld MB\n",
@@ -349,9 +370,10 @@ void RunGrouping(int rows)
                     field, groups.GroupCount(), group, qPrintable(groups.FooterText(0, "FLT0")),
                     qPrintable(groups.FooterText(0, "STR2")));
         const double open = BlockUntilPainted(counter, [&] { grid.SetGroupsExpanded(true); });
-        const double sort = BlockUntilPainted(counter, [&] {
-            grid.Table().sortByColumn(grid.Model().ColumnOf("FLT1"), Qt::AscendingOrder);
-        });
+        const auto &rowsShown = *grid.findChild<platform::GridFilterModel *>();
+        const double sort = LongestBlock(
+            [&] { grid.Table().sortByColumn(grid.Model().ColumnOf("FLT1"), Qt::AscendingOrder); },
+            [&] { return !rowsShown.IsSorting(); });
         grid.Table().sortByColumn(-1, Qt::AscendingOrder);
         const double close = BlockUntilPainted(counter, [&] { grid.SetGroupsExpanded(false); });
         std::printf("                          open all %8.2f ms, sort inside groups %8.2f ms, "

@@ -2,6 +2,7 @@
 
 #include "platform/connection.h"
 #include "platform/core/dataset.h"
+#include "platform/excelexportprogress.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
 #include "session/records/baglantiu.h"
@@ -131,6 +132,8 @@ void TestSepetSayfasi::savesTheShownRowsUnderTheChosenName()
     Shell().saveFileAnswer = dir.filePath(QStringLiteral("sepetim.xlsx"));
     m_page->Button2->click();
     QCOMPARE(Shell().saveFilters, QStringList{QStringLiteral("Excel (*.xlsx)")});
+    // Written on a worker; the progress window goes when the file is done.
+    QTRY_VERIFY(m_page->findChildren<platform::ExcelExportProgress *>().isEmpty());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sepetim.xlsx"))).size() > 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("sepetim.xlsx")});
     QVERIFY(Shell().errors.isEmpty());
@@ -139,6 +142,13 @@ void TestSepetSayfasi::savesTheShownRowsUnderTheChosenName()
     m_page->Button2->click();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     QVERIFY(Shell().errors.isEmpty());
+
+    // A file that cannot be made is told by the error display.
+    Shell().saveFileAnswer = dir.filePath(QStringLiteral("yok/sepetim.xlsx"));
+    m_page->Button2->click();
+    QTRY_COMPARE(Shell().errors.size(), 1);
+    QVERIFY2(Shell().errors.front().contains(QStringLiteral("Cannot create file")),
+             qPrintable(Shell().errors.front()));
 }
 
 void TestSepetSayfasi::togglesTheMarkOnlyInTheSelectColumn()
