@@ -2,8 +2,10 @@
 // serves the server methods and the notification channel (and the web host on its own port)
 // until SIGINT or SIGTERM; with a command it does one administration chore and ends.
 
+#include "appserver/transport/connectionlimit.h"
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/metricsserver.h"
 #include "appserver/transport/notificationchannel.h"
 #include "modules.h"
 
@@ -68,8 +70,27 @@ void AddOptions(QCommandLineParser &parser)
                         "simulated bank (no card is charged). Without it the page takes none.")},
         {QStringLiteral("io-threads"), QStringLiteral("Threads for the network."),
          QStringLiteral("n"), QStringLiteral("1")},
-        {QStringLiteral("workers"), QStringLiteral("Threads for the methods' work."),
+        {QStringLiteral("workers"), QStringLiteral("Threads for the methods' database work."),
          QStringLiteral("n"), QStringLiteral("4")},
+        {QStringLiteral("db-queue"),
+         QStringLiteral("Requests that may wait for a database thread; more are answered 503."),
+         QStringLiteral("n"), QStringLiteral("256")},
+        {QStringLiteral("db-lock-wait"),
+         QStringLiteral("Milliseconds a statement waits for a database lock before the request "
+                        "is answered 503."),
+         QStringLiteral("ms"), QStringLiteral("3000")},
+        {QStringLiteral("max-connections"),
+         QStringLiteral("Open client connections at most (0: half the file limit, at most "
+                        "10000); more are answered 503."),
+         QStringLiteral("n"), QStringLiteral("0")},
+        {QStringLiteral("max-connections-per-address"),
+         QStringLiteral("Open client connections from one address at most."), QStringLiteral("n"),
+         QStringLiteral("256")},
+        {QStringLiteral("metrics-listen"),
+         QStringLiteral("Address of the metrics port (Prometheus text at /metrics)."),
+         QStringLiteral("address"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("metrics-port"), QStringLiteral("Port of the metrics (0: none)."),
+         QStringLiteral("port"), QStringLiteral("9190")},
         {QStringLiteral("data"),
          QStringLiteral("Data folder (SQLite database, the administrator's token, files)."),
          QStringLiteral("dir"), QStringLiteral("dorvena-data")},
@@ -158,9 +179,10 @@ appserver::DatabaseOptions DatabaseOptionsFrom(const QCommandLineParser &parser)
         options.name = parser.value(QStringLiteral("pg-db"));
         options.user = parser.value(QStringLiteral("pg-user"));
         options.password = qEnvironmentVariable("DORVENA_PG_PASSWORD");
-        return options;
+    } else {
+        options.path = QDir(DataFolder(parser)).absoluteFilePath(QStringLiteral("dorvena.sqlite"));
     }
-    options.path = QDir(DataFolder(parser)).absoluteFilePath(QStringLiteral("dorvena.sqlite"));
+    options.lockWaitMs = IntOption(parser, QStringLiteral("db-lock-wait"), 1, 600'000);
     return options;
 }
 
@@ -322,6 +344,21 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
     options.port = quint16(IntOption(parser, QStringLiteral("port"), 0, 65535));
     options.ioThreads = IntOption(parser, QStringLiteral("io-threads"), 1, 64);
     options.workers = IntOption(parser, QStringLiteral("workers"), 1, 256);
+    options.databaseQueue = std::size_t(IntOption(parser, QStringLiteral("db-queue"), 1, 100'000));
+    // Every connection is a file descriptor: take all the system allows, then cap the
+    // connections well under it.
+    const std::size_t fileLimit = appserver::RaiseFileLimit();
+    options.maxConnections =
+        std::size_t(IntOption(parser, QStringLiteral("max-connections"), 0, 1'000'000));
+    if (options.maxConnections == 0)
+        options.maxConnections = appserver::DefaultConnectionCap();
+    else if (fileLimit > 0 && options.maxConnections > fileLimit * 9 / 10)
+        throw platform::Error(QStringLiteral("--max-connections %1 is too close to the file "
+                                             "limit %2; it must stay under nine tenths of it")
+                                  .arg(options.maxConnections)
+                                  .arg(fileLimit));
+    options.maxConnectionsPerAddress =
+        std::size_t(IntOption(parser, QStringLiteral("max-connections-per-address"), 1, 1'000'000));
 
     appserver::DatabasePool pool(DatabaseOptionsFrom(parser));
     {
@@ -335,8 +372,19 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
     // Only the administrator broadcasts over the network (the administration commands).
     server.Channel().SetBroadcastToken(appserver::EnsureAdminToken(DataFolder(parser)));
     server.Start();
-    std::printf("dorvena-appserver listening on %s:%u\n", options.address.c_str(),
-                unsigned(server.Port()));
+    std::printf("dorvena-appserver listening on %s:%u (at most %zu connections)\n",
+                options.address.c_str(), unsigned(server.Port()), options.maxConnections);
+
+    std::unique_ptr<appserver::HttpServer> metrics;
+    if (const int metricsPort = IntOption(parser, QStringLiteral("metrics-port"), 0, 65535)) {
+        appserver::ServerOptions metricsOptions;
+        metricsOptions.address = parser.value(QStringLiteral("metrics-listen")).toStdString();
+        metricsOptions.port = quint16(metricsPort);
+        metricsOptions.maxConnections = 64;
+        metrics = appserver::StartMetricsServer(metricsOptions, server.Metrics());
+        std::printf("metrics on http://%s:%u/metrics\n", metricsOptions.address.c_str(),
+                    unsigned(metrics->Port()));
+    }
 
     // The firm's web host: its own port, no server methods, no channel, the pages.
     std::unique_ptr<appserver::HttpServer> web;
@@ -360,6 +408,8 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
     int signal = 0;
     sigwait(&stopSignals, &signal);
     std::printf("dorvena-appserver stopping (signal %d)\n", signal);
+    if (metrics)
+        metrics->Stop();
     if (web)
         web->Stop();
     server.Stop();
@@ -375,6 +425,10 @@ int main(int argc, char *argv[])
     // has no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every log line says when; the categories tell what (QT_LOGGING_RULES switches them).
+    if (qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN"))
+        qSetMessagePattern(QStringLiteral("%{time yyyy-MM-ddThh:mm:ss.zzz} "
+                                          "%{if-category}%{category} %{endif}%{type}: %{message}"));
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dorvena-appserver"));
     QCommandLineParser parser;

@@ -63,6 +63,9 @@ void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool)
                         : content::AccountTotals{};
     };
     RegisterContentMethods(handlers, pool, std::move(content));
+    // Ready when a database thread can run a statement, on the same lane as the calls.
+    handlers.SetReadinessProbe(
+        [&pool] { pool.ForThisThread().Scalar(QStringLiteral("SELECT 1")); });
 }
 
 FallbackHandler MakeFirmWebHost(DatabasePool &pool, content::CardPaymentProvider payments)

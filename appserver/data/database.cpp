@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "appserver/transport/requesterror.h"
 #include "platform/core/daynumber.h"
 #include "platform/core/error.h"
 
@@ -17,10 +18,22 @@ QString NextConnectionName()
     return QStringLiteral("b2b-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// SQLite's "busy" and "locked", PostgreSQL's "lock not available": the database stayed locked
+// past the wait, which a later attempt may get through.
+bool IsLockError(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6") ||
+           code == QLatin1String("55P03");
+}
+
+// The statement is for the log: InternalError keeps it from the client.
 [[noreturn]] void Fail(const QSqlQuery &query, const QString &sql)
 {
-    throw platform::Error(QStringLiteral("Database error: %1 [%2]")
-                              .arg(query.lastError().text(), sql.simplified().left(120)));
+    const QSqlError error = query.lastError();
+    throw InternalError(
+        QStringLiteral("Database error: %1 [%2]").arg(error.text(), sql.simplified().left(120)),
+        IsLockError(error));
 }
 
 // Dates are stored as text in SQLite and as timestamps in PostgreSQL; both become day numbers.
@@ -56,7 +69,7 @@ Database::Database(const DatabaseOptions &options) : m_connectionName(NextConnec
     QSqlDatabase db = QSqlDatabase::addDatabase(options.driver, m_connectionName);
     if (m_sqlite) {
         db.setDatabaseName(options.path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.lockWaitMs));
     } else {
         db.setHostName(options.host);
         db.setPort(options.port);
@@ -68,7 +81,7 @@ Database::Database(const DatabaseOptions &options) : m_connectionName(NextConnec
         const QString text = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw platform::Error(QStringLiteral("Cannot open the database: %1").arg(text));
+        throw InternalError(QStringLiteral("Cannot open the database: %1").arg(text));
     }
     m_db = db;
     if (m_sqlite) {
@@ -76,6 +89,8 @@ Database::Database(const DatabaseOptions &options) : m_connectionName(NextConnec
         Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         Exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } else {
+        Exec(QStringLiteral("SET lock_timeout = %1").arg(options.lockWaitMs));
     }
 }
 
@@ -142,10 +157,10 @@ std::unique_ptr<platform::DataSet> Database::Table(const QString &sql, const QVa
 {
     QSqlQuery query = Exec(sql, values);
     if (query.record().count() != int(columns.size()))
-        throw platform::Error(QStringLiteral("Query returns %1 columns, %2 declared [%3]")
-                                  .arg(query.record().count())
-                                  .arg(columns.size())
-                                  .arg(sql.simplified().left(120)));
+        throw InternalError(QStringLiteral("Query returns %1 columns, %2 declared [%3]")
+                                .arg(query.record().count())
+                                .arg(columns.size())
+                                .arg(sql.simplified().left(120)));
     auto table = std::make_unique<platform::DataSet>();
     for (const Column &c : columns)
         table->AddField(QString::fromUtf8(c.name), c.type, c.size);
@@ -197,8 +212,9 @@ void Database::Begin()
         return;
     }
     if (!m_db.transaction())
-        throw platform::Error(
-            QStringLiteral("Cannot begin a transaction: %1").arg(m_db.lastError().text()));
+        throw InternalError(
+            QStringLiteral("Cannot begin a transaction: %1").arg(m_db.lastError().text()),
+            IsLockError(m_db.lastError()));
 }
 
 void Database::Commit()
@@ -208,7 +224,8 @@ void Database::Commit()
         return;
     }
     if (!m_db.commit())
-        throw platform::Error(QStringLiteral("Cannot commit: %1").arg(m_db.lastError().text()));
+        throw InternalError(QStringLiteral("Cannot commit: %1").arg(m_db.lastError().text()),
+                            IsLockError(m_db.lastError()));
 }
 
 void Database::Rollback()

@@ -22,6 +22,10 @@ struct DatabaseOptions
     QString name;
     QString user;
     QString password;
+    // How long a statement waits for a lock another connection holds (SQLite) before it fails
+    // as "busy"; the request is then answered 503. Short: a request held longer than this is
+    // worse than one the client is told to retry.
+    int lockWaitMs = 3000;
 };
 
 // A result column as the client must see it: its name and its wire type.
@@ -33,7 +37,8 @@ struct Column
 };
 
 // One connection to the database, used by one thread. Every statement is prepared with
-// bound values; a failure raises platform::Error with the driver's text.
+// bound values; a failure raises InternalError with the driver's text and the statement (for
+// the log; the client gets a generic text), marked busy when the database stayed locked.
 class Database
 {
 public:

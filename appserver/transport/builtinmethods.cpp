@@ -22,14 +22,14 @@ QString Reversed(const QString &text)
 
 void RegisterBuiltinMethods(MethodHandlers &handlers)
 {
-    handlers.Register(QStringLiteral("EchoString"),
-                      [](const MethodCall &call, MethodResult &result) {
-                          result.SetString(call.String("Value"));
-                      });
-    handlers.Register(QStringLiteral("ReverseString"),
-                      [](const MethodCall &call, MethodResult &result) {
-                          result.SetString(Reversed(call.String("Value")));
-                      });
+    handlers.RegisterWithoutDatabase(QStringLiteral("EchoString"),
+                                     [](const MethodCall &call, MethodResult &result) {
+                                         result.SetString(call.String("Value"));
+                                     });
+    handlers.RegisterWithoutDatabase(QStringLiteral("ReverseString"),
+                                     [](const MethodCall &call, MethodResult &result) {
+                                         result.SetString(Reversed(call.String("Value")));
+                                     });
 }
 
 } // namespace appserver

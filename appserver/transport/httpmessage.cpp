@@ -1,6 +1,7 @@
 #include "httpmessage.h"
 
 #include "jsonbody.h"
+#include "requesterror.h"
 
 #include "platform/core/jsonwriter.h"
 
@@ -62,6 +63,48 @@ HttpAnswer NoContentAnswer()
     answer.status = 204;
     answer.contentType.clear();
     return answer;
+}
+
+HttpAnswer AnswerForCurrentException(const QString &what, const std::string &requestId)
+{
+    const QString id = QString::fromStdString(requestId);
+    const auto generic = [&](int status, const QString &text, const QString &detail) {
+        HttpAnswer answer = ErrorAnswer(status, text);
+        answer.logDetail = detail;
+        return answer;
+    };
+    try {
+        throw;
+    } catch (const RequestError &e) {
+        return ErrorAnswer(e.Status(), e.Message());
+    } catch (const InternalError &e) {
+        HttpAnswer answer =
+            e.Busy() ? generic(503,
+                               QStringLiteral("The server is busy: the database stayed locked; "
+                                              "try again shortly (request %1)")
+                                   .arg(id),
+                               e.Message())
+                     : generic(500,
+                               QStringLiteral("%1 failed because of a database error (request %2)")
+                                   .arg(what, id),
+                               e.Message());
+        answer.databaseError = true;
+        if (e.Busy())
+            answer.headers.emplace_back("Retry-After", "1");
+        return answer;
+    } catch (const platform::ConversionError &e) {
+        return ErrorAnswer(
+            400, QStringLiteral("%1: a value does not fit its type: %2").arg(what, e.Message()));
+    } catch (const platform::Error &e) {
+        return ErrorAnswer(500, e.Message());
+    } catch (const std::exception &e) {
+        // Not an error a method means to report: its text is for the developers.
+        return generic(500, QStringLiteral("%1 failed (request %2)").arg(what, id),
+                       QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return generic(500, QStringLiteral("%1 failed (request %2)").arg(what, id),
+                       QStringLiteral("an exception of unknown type"));
+    }
 }
 
 } // namespace appserver

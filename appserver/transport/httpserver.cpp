@@ -1,7 +1,10 @@
 #include "httpserver.h"
 
+#include "connectionlimit.h"
 #include "httpsession.h"
 #include "notificationchannel.h"
+#include "serverlog.h"
+#include "servermetrics.h"
 #include "workerpool.h"
 
 #include "platform/core/error.h"
@@ -31,7 +34,7 @@ void RunIo(net::io_context &io)
             io.run();
             return;
         } catch (const std::exception &e) {
-            qWarning("dorvena-appserver: a network handler failed: %s", e.what());
+            qCCritical(lcConnections, "A network handler failed: %s", e.what());
         }
     }
 }
@@ -41,9 +44,33 @@ void RunIo(net::io_context &io)
 struct HttpServer::Impl
 {
     Impl(ServerOptions o, const MethodHandlers &handlers)
-        : options(std::move(o)), io(std::max(1, options.ioThreads)), channel(io, options.channel),
-          workers(options.workers), router(handlers, channel, workers), acceptor(io), retry(io)
+        : options(std::move(o)),
+          limit(options.maxConnections ? options.maxConnections : DefaultConnectionCap(),
+                options.maxConnectionsPerAddress),
+          io(std::max(1, options.ioThreads)), channel(io, options.channel),
+          workers(options.workers, options.databaseQueue), light(options.lightWorkers),
+          router(handlers, channel, DatabaseLane{workers, options.databaseQueueWait}, light),
+          acceptor(io), retry(io)
     {
+        metrics.AddReading("dorvena_open_connections", "Client connections open now.", "gauge",
+                           [this] { return double(limit.Open()); });
+        metrics.AddReading("dorvena_connection_cap", "Client connections taken at most.", "gauge",
+                           [this] { return double(limit.Total()); });
+        metrics.AddReading("dorvena_database_queue_depth",
+                           "Requests waiting for a database thread.", "gauge",
+                           [this] { return double(workers.Queued()); });
+        metrics.AddReading("dorvena_light_queue_depth",
+                           "Requests of methods without database waiting for a thread.", "gauge",
+                           [this] { return double(light.Queued()); });
+        metrics.AddReading("dorvena_channel_clients",
+                           "Clients registered with the notification channel.", "gauge",
+                           [this] { return double(channel.ClientCount()); });
+        metrics.AddReading("dorvena_channel_dropped_messages_total",
+                           "Messages dropped from the queue of a client that does not poll.",
+                           "counter", [this] { return double(channel.DroppedMessages()); });
+        metrics.AddReading("dorvena_channel_refused_polls_total",
+                           "Channel polls refused for their identifier or a cap.", "counter",
+                           [this] { return double(channel.RefusedPolls()); });
     }
 
     void Listen();
@@ -51,9 +78,13 @@ struct HttpServer::Impl
     void OnAccept(const boost::system::error_code &ec, tcp::socket socket);
 
     ServerOptions options;
-    net::io_context io; // destroyed last: everything below holds timers or sockets of it
+    ServerMetrics metrics;
+    ConnectionLimit limit; // outlives the connections, which give their places back to it
+    CapWarning capWarning{lcConnections};
+    net::io_context io; // destroyed after everything below: they hold timers or sockets of it
     NotificationChannel channel;
-    WorkerPool workers;
+    WorkerPool workers; // the database lane
+    WorkerPool light;   // methods that touch no database
     Router router;
     tcp::acceptor acceptor;
     net::steady_timer retry;
@@ -102,6 +133,8 @@ void HttpServer::Impl::OnAccept(const boost::system::error_code &ec, tcp::socket
     if (ec == net::error::operation_aborted || !acceptor.is_open())
         return;
     if (ec) {
+        capWarning.Warn(QStringLiteral("Accepting a connection failed: %1")
+                            .arg(QString::fromStdString(ec.message())));
         retry.expires_after(kAcceptRetry);
         retry.async_wait([this](const boost::system::error_code &waitError) {
             if (!waitError)
@@ -111,7 +144,22 @@ void HttpServer::Impl::OnAccept(const boost::system::error_code &ec, tcp::socket
     }
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<HttpSession>(std::move(socket), options, router)->Run();
+    const tcp::endpoint peer = socket.remote_endpoint(ignored);
+    const std::string address = ignored ? std::string() : peer.address().to_string();
+    QString refusal;
+    if (std::unique_ptr<ConnectionLimit::Ticket> ticket = limit.TryOpen(address, refusal)) {
+        std::make_shared<HttpSession>(std::move(socket), options, router, metrics,
+                                      std::move(ticket))
+            ->Run();
+    } else {
+        // Answered at once rather than left to wait in silence; the socket is given back as
+        // soon as the answer is out.
+        metrics.ConnectionRefused();
+        capWarning.Warn(QStringLiteral("Connection from %1 refused: %2")
+                            .arg(QString::fromStdString(address), refusal));
+        std::make_shared<HttpSession>(std::move(socket), options, router, metrics, nullptr)
+            ->Refuse(refusal);
+    }
     Accept();
 }
 
@@ -153,6 +201,7 @@ void HttpServer::Stop()
         t.join();
     // Running methods finish; their answers go nowhere, the connections are gone with the io.
     d->workers.Stop();
+    d->light.Stop();
     boost::system::error_code ignored;
     d->acceptor.close(ignored);
 }
@@ -170,6 +219,11 @@ const ServerOptions &HttpServer::Options() const
 NotificationChannel &HttpServer::Channel()
 {
     return d->channel;
+}
+
+ServerMetrics &HttpServer::Metrics()
+{
+    return d->metrics;
 }
 
 } // namespace appserver

@@ -10,9 +10,11 @@ namespace appserver {
 
 class MethodHandlers;
 class NotificationChannel;
+class ServerMetrics;
 
 // The application server's HTTP transport: listens, reads requests on the io threads, runs
-// methods on the worker pool and holds the notification channel's polls.
+// methods on the worker pools (one for database work, one for methods without) and holds the
+// notification channel's polls. Connections over the caps are answered 503 at once.
 //
 //     HttpServer server(options, handlers); // binds; raises platform::Error when it cannot
 //     server.SetFallback(...);              // optional, before Start
@@ -37,6 +39,7 @@ public:
     quint16 Port() const; // the bound port, also when the options asked for 0
     const ServerOptions &Options() const;
     NotificationChannel &Channel();
+    ServerMetrics &Metrics();
 
 private:
     struct Impl;

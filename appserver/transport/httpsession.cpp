@@ -2,6 +2,14 @@
 
 #include "exchange.h"
 #include "router.h"
+#include "serverlog.h"
+#include "servermetrics.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <atomic>
+#include <cstdio>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
@@ -23,16 +31,50 @@ constexpr std::size_t kKeptBuffer = 64 * 1024;
 // for this long, so that closing does not reset the connection before it has read the answer.
 constexpr std::chrono::milliseconds kDrainTime{1000};
 
+// Unique within the process; the prefix tells the runs of the server apart in one log.
+std::string NextRequestId()
+{
+    static const quint32 run = QRandomGenerator::global()->bounded(0x10000u);
+    static std::atomic<std::uint64_t> counter{0};
+    char id[32];
+    std::snprintf(id, sizeof id, "%04x-%llx", unsigned(run),
+                  static_cast<unsigned long long>(++counter));
+    return id;
+}
+
+// The error text of an answer built by ErrorAnswer, for the log.
+QString ErrorOf(const HttpAnswer &answer)
+{
+    constexpr qsizetype kLargestLogged = 16 * 1024;
+    if (answer.body.size() > kLargestLogged || !answer.contentType.contains("json"))
+        return QStringLiteral("-");
+    const QString text =
+        QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("error")).toString();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
 } // namespace
 
 HttpSession::HttpSession(net::ip::tcp::socket &&socket, const ServerOptions &options,
-                         Router &router)
-    : m_stream(std::move(socket)), m_options(options), m_router(router)
+                         Router &router, ServerMetrics &metrics,
+                         std::unique_ptr<ConnectionLimit::Ticket> ticket)
+    : m_stream(std::move(socket)), m_options(options), m_router(router), m_metrics(metrics),
+      m_ticket(std::move(ticket)), m_readDeadline(m_stream.get_executor())
 {
     beast::error_code ec;
     const auto peer = m_stream.socket().remote_endpoint(ec);
     if (!ec)
         m_remoteAddress = peer.address().to_string();
+}
+
+void HttpSession::Refuse(const QString &message)
+{
+    net::dispatch(m_stream.get_executor(), [self = shared_from_this(), message] {
+        HttpAnswer answer = ErrorAnswer(503, message);
+        answer.headers.emplace_back("Retry-After", "1");
+        self->m_version = 11;
+        self->Write(std::move(answer), false);
+    });
 }
 
 void HttpSession::Run()
@@ -70,22 +112,58 @@ void HttpSession::OnFirstBytes(beast::error_code ec, std::size_t bytes)
 
 void HttpSession::ReadRequest()
 {
-    m_stream.expires_after(m_options.readTimeout);
+    m_requestStart = std::chrono::steady_clock::now();
+    m_requestLine.clear();
+    m_route.clear();
+    m_requestId.clear();
+    // The deadline cancels the read so that the client can still be told 408; the stream's own
+    // time-out, later, only ends a connection where even that does not get through.
+    m_readTimedOut = false;
+    m_readDeadline.expires_after(m_options.readTimeout);
+    m_readDeadline.async_wait(
+        beast::bind_front_handler(&HttpSession::OnReadDeadline, shared_from_this(), ++m_read));
+    m_stream.expires_after(m_options.readTimeout * 2);
     http::async_read(m_stream, m_buffer, *m_parser,
                      beast::bind_front_handler(&HttpSession::OnRequest, shared_from_this()));
 }
 
+void HttpSession::OnReadDeadline(std::uint64_t read, beast::error_code ec)
+{
+    if (ec || read != m_read || m_closed || !m_parser)
+        return;
+    m_readTimedOut = true;
+    m_stream.cancel();
+}
+
 void HttpSession::OnRequest(beast::error_code ec, std::size_t)
 {
-    if (!ec) {
+    ++m_read; // the deadline is for this read only
+    m_readDeadline.cancel();
+    if (m_parser && m_parser->is_header_done()) {
+        const auto &header = m_parser->get();
+        const std::string target(header.target());
+        m_requestLine = std::string(header.method_string()) + ' ' + target;
+        m_route = Router::RouteName(Router::PathOf(target));
+    }
+    if (m_readTimedOut) {
+        m_readTimedOut = false;
+        Reject(ErrorAnswer(408, QStringLiteral("The request did not arrive within %1 ms")
+                                    .arg(m_options.readTimeout.count())));
+    } else if (!ec) {
         m_stream.expires_never();
         Dispatch();
     } else if (std::optional<HttpAnswer> refusal = ReadFailureAnswer(ec, m_options)) {
-        m_version = 11;
-        Write(std::move(*refusal), false);
+        Reject(std::move(*refusal));
     } else {
         Close(); // end of stream, a time-out (the socket is closed already) or a network error
     }
+}
+
+void HttpSession::Reject(HttpAnswer answer)
+{
+    m_requestId = NextRequestId();
+    m_version = 11;
+    Write(std::move(answer), false);
 }
 
 void HttpSession::Dispatch()
@@ -96,6 +174,8 @@ void HttpSession::Dispatch()
     m_keepAlive = message.keep_alive();
 
     HttpRequest request = ToHttpRequest(std::move(message), m_remoteAddress);
+    m_requestId = NextRequestId();
+    request.requestId = m_requestId;
 
     const auto exchange =
         std::make_shared<Exchange>([self = shared_from_this()](HttpAnswer answer) {
@@ -152,8 +232,38 @@ void HttpSession::OnAnswer(HttpAnswer answer)
     Write(std::move(answer), m_keepAlive);
 }
 
+void HttpSession::Record(const HttpAnswer &answer)
+{
+    using Ms = std::chrono::duration<double, std::milli>;
+    const auto took = std::chrono::steady_clock::now() - m_requestStart;
+    const std::string &route = m_route.empty() ? std::string("-") : m_route;
+    m_metrics.CountRequest(route, answer.status, took, answer.databaseError);
+    const QString line =
+        QStringLiteral("request %1 from %2 \"%3\" %4 in %5 ms")
+            .arg(QString::fromStdString(m_requestId), QString::fromStdString(m_remoteAddress),
+                 QString::fromStdString(m_requestLine.empty() ? std::string("-") : m_requestLine))
+            .arg(answer.status)
+            .arg(Ms(took).count(), 0, 'f', 1);
+    if (answer.status >= 400) {
+        QString error = ErrorOf(answer);
+        if (!answer.logDetail.isEmpty())
+            error += QStringLiteral(" | ") + answer.logDetail;
+        if (answer.status >= 500 || answer.status == 408)
+            qCWarning(lcRequests).noquote() << line << "failed:" << error;
+        else
+            qCInfo(lcRequests).noquote() << line << "failed:" << error;
+    } else if (took > m_options.slowRequest && route != Router::kHeldPollRoute) {
+        qCWarning(lcRequests).noquote() << line << "was slow";
+    }
+}
+
 void HttpSession::Write(HttpAnswer answer, bool keepAlive)
 {
+    if (!m_requestId.empty()) {
+        Record(answer);
+        if (answer.status >= 400)
+            answer.headers.emplace_back("X-Request-Id", m_requestId);
+    }
     Response &response = m_response.emplace(http::status(answer.status), m_version);
     response.set(http::field::server, "dorvena-appserver");
     if (!answer.contentType.isEmpty())
@@ -174,6 +284,7 @@ void HttpSession::Write(HttpAnswer answer, bool keepAlive)
 void HttpSession::OnWritten(bool keepAlive, beast::error_code ec, std::size_t)
 {
     m_response.reset();
+    m_requestId.clear();
     if (ec) {
         Close();
         return;
@@ -216,6 +327,7 @@ void HttpSession::Close()
     beast::error_code ignored;
     m_stream.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
     m_stream.close();
+    m_readDeadline.cancel();
 }
 
 } // namespace appserver

@@ -11,6 +11,66 @@
 #include <string_view>
 
 namespace appserver {
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a "\uXXXX" escape at `at` (the backslash), or -1.
+int Escaped(const QByteArray &body, qsizetype at)
+{
+    if (at + 6 > body.size() || body[at] != '\\' || body[at + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        const int digit = HexDigit(body[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// The offset of a "\uXXXX" escape that is half a surrogate pair without its other half, or -1.
+// Qt's parser would put a replacement character in its place: a text silently changed.
+qsizetype LoneSurrogate(const QByteArray &body)
+{
+    bool inString = false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c == '"') {
+            inString = !inString;
+            continue;
+        }
+        if (!inString || c != '\\')
+            continue;
+        const int unit = Escaped(body, i);
+        if (unit < 0) {
+            ++i; // another escape: its second character cannot end the string
+            continue;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return i; // a low half with no high half before it
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int next = Escaped(body, i + 6);
+            if (next < 0xDC00 || next > 0xDFFF)
+                return i;
+            i += 6; // the pair's low half
+        }
+        i += 5;
+    }
+    return -1;
+}
+
+} // namespace
 
 QJsonValue ParseJsonBody(const QByteArray &body)
 {
@@ -27,6 +87,12 @@ QJsonValue ParseJsonBody(const QByteArray &body)
                            QStringLiteral("The request body is not valid JSON (%1 at offset %2)")
                                .arg(error.errorString())
                                .arg(offset));
+    }
+    if (body.contains("\\u")) {
+        if (const qsizetype at = LoneSurrogate(body); at >= 0)
+            throw RequestError(400, QStringLiteral("The request body is not valid JSON text (half "
+                                                   "a UTF-16 surrogate pair at offset %1)")
+                                        .arg(at));
     }
     const QJsonArray values = doc.array();
     if (values.size() != 1)

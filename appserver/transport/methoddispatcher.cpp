@@ -3,11 +3,8 @@
 #include "methodcall.h"
 #include "methodhandlers.h"
 #include "methodresult.h"
-#include "requesterror.h"
 
 #include "server/contract/methodtable.h"
-
-#include <exception>
 
 namespace appserver {
 
@@ -23,15 +20,21 @@ HttpAnswer Unauthorized(const QString &message)
 } // namespace
 
 HttpAnswer MethodDispatcher::Dispatch(const QString &method, const QByteArray &body,
-                                      const Credentials &credentials) const
+                                      const Credentials &credentials,
+                                      const std::string &requestId) const
 {
     const server::MethodInfo *info = server::FindMethod(method);
     if (!info)
         return ErrorAnswer(404, QStringLiteral("Unknown server method %1").arg(method));
     try {
         MethodCall call = MethodCall::Decode(*info, body);
-        if (const Authenticator authenticate = m_handlers.GetAuthenticator()) {
-            const bool open = OpenBeforeSignIn(method);
+        const bool open = OpenBeforeSignIn(method);
+        // A method open to anyone that needs no database does not ask the database who calls:
+        // it must not wait behind database work.
+        const Authenticator authenticate = open && !m_handlers.UsesDatabase(method)
+                                               ? Authenticator()
+                                               : m_handlers.GetAuthenticator();
+        if (authenticate) {
             if (!open && !credentials.Present())
                 return Unauthorized(
                     QStringLiteral("%1 needs a signed-in user: no credentials were sent")
@@ -55,16 +58,8 @@ HttpAnswer MethodDispatcher::Dispatch(const QString &method, const QByteArray &b
             return answer;
         }
         return JsonAnswer(result.Encode());
-    } catch (const RequestError &e) {
-        return ErrorAnswer(e.Status(), e.Message());
-    } catch (const platform::Error &e) {
-        return ErrorAnswer(500, e.Message());
-    } catch (const std::exception &e) {
-        // Not an error a method means to report; still an answer, never a dropped connection.
-        return ErrorAnswer(
-            500, QStringLiteral("%1 failed: %2").arg(method, QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        return ErrorAnswer(500, QStringLiteral("%1 failed").arg(method));
+        return AnswerForCurrentException(method, requestId);
     }
 }
 

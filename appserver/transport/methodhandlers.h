@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <shared_mutex>
@@ -23,6 +24,12 @@ class MethodHandlers
 public:
     // Raises platform::Error when the method table has no method of that name.
     void Register(const QString &method, MethodHandler handler);
+    // For a method that touches no database: it runs on threads of its own, so that it never
+    // waits behind database work. Open before sign-in, it is also called without asking the
+    // database who calls.
+    void RegisterWithoutDatabase(const QString &method, MethodHandler handler);
+    // Whether the method may touch the database (so does every unknown one).
+    bool UsesDatabase(const QString &method) const;
     void Remove(const QString &method);
     void Clear();
     // A copy of the handler, empty when the method is not offered.
@@ -34,9 +41,16 @@ public:
     void SetAuthenticator(Authenticator authenticator);
     Authenticator GetAuthenticator() const;
 
+    // What the readiness check runs on a database thread (a trivial query); it raises when the
+    // database cannot serve. None: ready as soon as a database thread takes the check.
+    void SetReadinessProbe(std::function<void()> probe);
+    std::function<void()> ReadinessProbe() const;
+
 private:
     mutable std::shared_mutex m_lock;
     QHash<QString, MethodHandler> m_handlers;
+    QSet<QString> m_withoutDatabase;
+    std::function<void()> m_readinessProbe;
     Authenticator m_authenticator;
 };
 

@@ -2,9 +2,11 @@
 
 #include "exchange.h"
 #include "jsonbody.h"
+#include "serverlog.h"
 
 #include "platform/core/jsonwriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
@@ -26,6 +28,12 @@ QByteArray EncodeValue(const QJsonValue &value)
     platform::JsonWriter w(json);
     WriteJsonValue(w, value);
     return json;
+}
+
+bool IdCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '~' || c == '{' || c == '}';
 }
 
 HttpAnswer MessageAnswer(const QByteArray &message)
@@ -59,11 +67,16 @@ struct NotificationChannel::Impl
         std::unique_ptr<HeldPoll> held;
         Clock::time_point lastSeen;
         Owner owner;
+        std::string address;
     };
 
     Impl(net::io_context &io, ChannelOptions o) : strand(net::make_strand(io)), options(o) {}
 
-    void OnPoll(const std::string &id, std::shared_ptr<Exchange> exchange, Owner owner);
+    void OnPoll(const std::string &id, std::shared_ptr<Exchange> exchange, Owner owner,
+                const std::string &address);
+    // The refusal of a new client over a cap, after forgetting the silent ones; none when it
+    // may register.
+    std::optional<HttpAnswer> CapRefusal(const std::string &address, Clock::time_point now);
     void OnHoldEnd(const std::string &id, std::uint64_t pollId);
     std::size_t OnBroadcast(const QByteArray &message);
     void Forget(Clock::time_point now);
@@ -72,7 +85,12 @@ struct NotificationChannel::Impl
     Strand strand;
     ChannelOptions options;
     std::unordered_map<std::string, Client> clients;
+    std::unordered_map<std::string, std::size_t> clientsByAddress;
     std::uint64_t nextPollId = 1;
+    std::atomic<std::uint64_t> dropped{0};
+    std::atomic<std::uint64_t> refused{0};
+    CapWarning capWarning{lcChannel};
+    CapWarning dropWarning{lcChannel};
     Clock::time_point lastForget = Clock::now();
     std::atomic<std::size_t> clientCount{0};
 
@@ -87,10 +105,51 @@ void NotificationChannel::Impl::Forget(Clock::time_point now)
     for (auto it = clients.begin(); it != clients.end();) {
         const bool silent =
             !it->second.held && now - it->second.lastSeen > options.forgetClientAfter;
-        it = silent ? clients.erase(it) : std::next(it);
+        if (!silent) {
+            ++it;
+            continue;
+        }
+        const auto byAddress = clientsByAddress.find(it->second.address);
+        if (byAddress != clientsByAddress.end() && --byAddress->second == 0)
+            clientsByAddress.erase(byAddress);
+        it = clients.erase(it);
     }
+    // A map keeps its buckets after its elements go: after a flood, give them back.
+    if (clients.empty() && clients.bucket_count() > 1024)
+        std::unordered_map<std::string, Client>().swap(clients);
     lastForget = now;
     clientCount = clients.size();
+}
+
+std::optional<HttpAnswer> NotificationChannel::Impl::CapRefusal(const std::string &address,
+                                                                Clock::time_point now)
+{
+    const auto over = [&] {
+        const auto mine = clientsByAddress.find(address);
+        return clients.size() >= options.maxClients ||
+               (mine != clientsByAddress.end() && mine->second >= options.maxClientsPerAddress);
+    };
+    if (!over())
+        return std::nullopt;
+    Forget(now);
+    if (!over())
+        return std::nullopt;
+    ++refused;
+    if (clients.size() >= options.maxClients) {
+        capWarning.Warn(QStringLiteral("The channel has %1 clients, as many as it takes; new "
+                                       "clients are refused")
+                            .arg(options.maxClients));
+        HttpAnswer answer = ErrorAnswer(
+            503, QStringLiteral("The notification channel has as many clients as it takes"));
+        answer.headers.emplace_back("Retry-After", "30");
+        return answer;
+    }
+    capWarning.Warn(QStringLiteral("%1 has %2 channel clients, as many as one address may have; "
+                                   "new clients from it are refused")
+                        .arg(QString::fromStdString(address))
+                        .arg(options.maxClientsPerAddress));
+    return ErrorAnswer(429, QStringLiteral("Your address has as many notification clients as "
+                                           "one address may have"));
 }
 
 void NotificationChannel::Impl::EndHeld(std::unique_ptr<HeldPoll> held)
@@ -100,7 +159,7 @@ void NotificationChannel::Impl::EndHeld(std::unique_ptr<HeldPoll> held)
 }
 
 void NotificationChannel::Impl::OnPoll(const std::string &id, std::shared_ptr<Exchange> exchange,
-                                       Owner owner)
+                                       Owner owner, const std::string &address)
 {
     const auto now = Clock::now();
     // Sweeping on a fraction of the forget time bounds the work per poll with many clients.
@@ -114,9 +173,18 @@ void NotificationChannel::Impl::OnPoll(const std::string &id, std::shared_ptr<Ex
             ErrorAnswer(403, QStringLiteral("This client identifier belongs to another user")));
         return;
     }
+    if (known == clients.end()) {
+        if (std::optional<HttpAnswer> refusal = CapRefusal(address, now)) {
+            exchange->Answer(std::move(*refusal));
+            return;
+        }
+    }
     Client &client = known != clients.end() ? known->second : clients[id];
-    if (known == clients.end())
+    if (known == clients.end()) {
         client.owner = owner;
+        client.address = address;
+        ++clientsByAddress[address];
+    }
     clientCount = clients.size();
     client.lastSeen = now;
     if (client.held)
@@ -166,8 +234,13 @@ std::size_t NotificationChannel::Impl::OnBroadcast(const QByteArray &message)
             }
         }
         client.queue.push_back(message);
-        if (client.queue.size() > options.maxQueuedMessages)
+        if (client.queue.size() > options.maxQueuedMessages) {
             client.queue.pop_front();
+            ++dropped;
+            dropWarning.Warn(QStringLiteral("A channel client that does not poll had more than %1 "
+                                            "messages waiting; the oldest are dropped")
+                                 .arg(options.maxQueuedMessages));
+        }
     }
     return clients.size();
 }
@@ -179,19 +252,46 @@ NotificationChannel::NotificationChannel(net::io_context &io, ChannelOptions opt
 
 NotificationChannel::~NotificationChannel() = default;
 
-void NotificationChannel::Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange,
-                               Owner owner)
+std::optional<HttpAnswer> NotificationChannel::CheckClientId(const std::string &clientId) const
 {
+    if (clientId.empty() || clientId.size() > d->options.maxClientIdLength) {
+        ++d->refused;
+        return ErrorAnswer(400, QStringLiteral("A client identifier has 1 to %1 characters")
+                                    .arg(d->options.maxClientIdLength));
+    }
+    if (!std::all_of(clientId.begin(), clientId.end(), IdCharacter)) {
+        ++d->refused;
+        return ErrorAnswer(400, QStringLiteral("A client identifier is made of letters, digits "
+                                               "and - _ . ~ { }"));
+    }
+    return std::nullopt;
+}
+
+void NotificationChannel::Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange,
+                               Owner owner, const std::string &address)
+{
+    if (std::optional<HttpAnswer> refusal = CheckClientId(clientId)) {
+        exchange->Answer(std::move(*refusal));
+        return;
+    }
     // Set before the connection can see a hang-up, so that no message goes to a gone client.
     exchange->CancelOnHangUp();
-    net::post(d->strand, [impl = d.get(), clientId, exchange = std::move(exchange),
-                          owner]() mutable { impl->OnPoll(clientId, std::move(exchange), owner); });
+    net::post(d->strand,
+              [impl = d.get(), clientId, exchange = std::move(exchange), owner, address]() mutable {
+                  impl->OnPoll(clientId, std::move(exchange), owner, address);
+              });
 }
 
 void NotificationChannel::Broadcast(const QJsonValue &message)
 {
-    net::post(d->strand,
-              [impl = d.get(), json = EncodeValue(message)] { impl->OnBroadcast(json); });
+    QByteArray json = EncodeValue(message);
+    if (std::size_t(json.size()) > d->options.maxMessageBytes) {
+        qCWarning(lcChannel) << "A notification of" << json.size()
+                             << "bytes was not sent: a message may have at most"
+                             << d->options.maxMessageBytes;
+        return;
+    }
+    net::post(d->strand, [impl = d.get(), json = std::move(json)] { impl->OnBroadcast(json); });
 }
 
 void NotificationChannel::Broadcast(const QJsonValue &message, std::shared_ptr<Exchange> exchange)
@@ -207,6 +307,21 @@ void NotificationChannel::Broadcast(const QJsonValue &message, std::shared_ptr<E
 std::size_t NotificationChannel::ClientCount() const
 {
     return d->clientCount.load();
+}
+
+std::uint64_t NotificationChannel::DroppedMessages() const
+{
+    return d->dropped.load();
+}
+
+std::uint64_t NotificationChannel::RefusedPolls() const
+{
+    return d->refused.load();
+}
+
+const ChannelOptions &NotificationChannel::Options() const
+{
+    return d->options;
 }
 
 void NotificationChannel::SetBroadcastToken(QByteArray token)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "httpmessage.h"
 #include "serveroptions.h"
 
 #include <QByteArray>
@@ -29,6 +30,11 @@ class Exchange;
 // taken. A port that shares the transport but not the channel (the web host) switches the
 // channel off.
 //
+// What a client can make the server keep is bounded (ChannelOptions): the identifier's length
+// and characters, the clients registered in all and per source address, the messages queued
+// per client (the oldest dropped and counted), a message's size, and how long a client that
+// stopped polling is remembered.
+//
 // All state lives on one strand of the io context; the public calls may come from any thread.
 class NotificationChannel
 {
@@ -41,18 +47,30 @@ public:
     // The user a poll proved (Principal::userId), or none on a server that authenticates nobody.
     using Owner = std::optional<qint64>;
 
+    // The refusal (400) of an identifier too long or with characters outside "A-Za-z0-9-_.~{}";
+    // none for one that may be used.
+    std::optional<HttpAnswer> CheckClientId(const std::string &clientId) const;
+
     // A poll of that client: answered with a queued message at once, or held. A client that
     // polls again while its earlier poll is held gets 204 on the earlier one. A client seen
     // for the first time (or again after it was forgotten) becomes `owner`'s; a poll of
-    // another owner is answered 403.
-    void Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange, Owner owner = {});
-    // Queues the message for every registered client (delivering it to those that wait).
+    // another owner is answered 403. A new client over the caps is refused: 429 over the cap
+    // of its source address `address`, 503 over the total; an identifier CheckClientId refuses
+    // gets its 400.
+    void Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange, Owner owner = {},
+              const std::string &address = {});
+    // Queues the message for every registered client (delivering it to those that wait). A
+    // message larger than the options allow is not sent (logged).
     void Broadcast(const QJsonValue &message);
     // The same, answering `exchange` with {"clients":N} once queued.
     void Broadcast(const QJsonValue &message, std::shared_ptr<Exchange> exchange);
 
     // Registered clients (polled lately), as last seen on the strand.
     std::size_t ClientCount() const;
+    // Messages dropped from full queues, and polls refused (identifier, caps), since the start.
+    std::uint64_t DroppedMessages() const;
+    std::uint64_t RefusedPolls() const;
+    const ChannelOptions &Options() const;
 
     // The token an HTTP broadcast must carry (Authorization: Bearer); empty takes none. The
     // in-process Broadcast above needs none. May be set while the server runs.

@@ -8,18 +8,19 @@
 #include "requesterror.h"
 #include "workerpool.h"
 
+#include "server/contract/methodtable.h"
+
 #include <exception>
 
 namespace appserver {
 namespace {
 
 constexpr std::string_view kPingPath = "/datasnap/rest/DSAdmin/Ping";
+constexpr std::string_view kReadyPath = "/datasnap/rest/DSAdmin/Ready";
 constexpr std::string_view kMethodPrefix = "/datasnap/rest/TServerMethods1/";
 constexpr std::string_view kChannelPrefix = "/datasnap/channel/Holvaro/";
 constexpr std::string_view kClientPrefix = "HolvaroId/";
 constexpr std::string_view kBroadcast = "broadcast";
-// Channel bodies are parsed on the io thread, so they are kept small.
-constexpr qsizetype kChannelBodyLimit = 1024 * 1024;
 
 HttpAnswer MethodNotAllowed(std::string_view allowed)
 {
@@ -44,7 +45,82 @@ HttpAnswer Unauthorized(const char *challenge, const QString &message)
 constexpr const char *kBasicChallenge = "Basic realm=\"Dorvena\", charset=\"UTF-8\"";
 constexpr const char *kBearerChallenge = "Bearer realm=\"Dorvena\"";
 
+HttpAnswer Busy(const QString &message)
+{
+    HttpAnswer answer = ErrorAnswer(503, message);
+    answer.headers.emplace_back("Retry-After", "1");
+    return answer;
+}
+
 } // namespace
+
+std::string_view Router::PathOf(std::string_view target)
+{
+    return target.substr(0, target.find('?'));
+}
+
+std::string Router::RouteName(std::string_view path)
+{
+    if (path == kPingPath)
+        return "Ping";
+    if (path == kReadyPath)
+        return "Ready";
+    if (path.starts_with(kMethodPrefix)) {
+        // Only names of the method table: a label per made-up name would grow without end.
+        const std::string_view name = path.substr(kMethodPrefix.size());
+        const server::MethodInfo *info =
+            server::FindMethod(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        return info ? std::string(info->name) : std::string("unknown_method");
+    }
+    if (path.starts_with(kChannelPrefix))
+        return path.substr(kChannelPrefix.size()) == kBroadcast ? "channel_broadcast"
+                                                                : std::string(kHeldPollRoute);
+    return "other";
+}
+
+void Router::OnDatabaseLane(const std::shared_ptr<Exchange> &exchange, std::function<void()> job)
+{
+    const auto queued = std::chrono::steady_clock::now();
+    const bool taken = m_database.workers.TryPost([this, exchange, queued, job = std::move(job)] {
+        const auto waited = std::chrono::steady_clock::now() - queued;
+        if (waited > m_database.longestWait) {
+            m_databaseBusy.Warn(
+                QStringLiteral("Requests wait more than %1 ms for a database thread; they are "
+                               "answered 503 unrun")
+                    .arg(m_database.longestWait.count()));
+            exchange->Answer(Busy(
+                QStringLiteral("The server is busy: the request waited %1 ms for the "
+                               "database; try again shortly")
+                    .arg(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count())));
+            return;
+        }
+        job();
+    });
+    if (!taken) {
+        m_databaseBusy.Warn(QStringLiteral("The database queue is full (%1 requests wait); new "
+                                           "requests are answered 503")
+                                .arg(m_database.workers.MaxQueued()));
+        exchange->Answer(Busy(QStringLiteral("The server is busy: %1 requests wait for the "
+                                             "database already; try again shortly")
+                                  .arg(m_database.workers.MaxQueued())));
+    }
+}
+
+void Router::RouteReady(const std::string &requestId, const std::shared_ptr<Exchange> &exchange)
+{
+    OnDatabaseLane(exchange, [this, requestId, exchange] {
+        try {
+            if (const std::function<void()> probe = m_handlers.ReadinessProbe())
+                probe();
+            exchange->Answer(JsonAnswer("{\"ready\":true}"));
+        } catch (...) {
+            HttpAnswer answer =
+                AnswerForCurrentException(QStringLiteral("The readiness check"), requestId);
+            answer.status = 503; // whatever failed, the server cannot serve calls now
+            exchange->Answer(std::move(answer));
+        }
+    });
+}
 
 void Router::Route(HttpRequest request, const std::shared_ptr<Exchange> &exchange)
 {
@@ -53,17 +129,28 @@ void Router::Route(HttpRequest request, const std::shared_ptr<Exchange> &exchang
         exchange->Answer(request.method == "GET" ? JsonAnswer("{}") : MethodNotAllowed("GET"));
         return;
     }
+    if (path == kReadyPath) {
+        if (request.method != "GET")
+            exchange->Answer(MethodNotAllowed("GET"));
+        else
+            RouteReady(request.requestId, exchange);
+        return;
+    }
     if (path.starts_with(kMethodPrefix)) {
         if (request.method != "POST") {
             exchange->Answer(MethodNotAllowed("POST"));
             return;
         }
         const QString method = Text(path.substr(kMethodPrefix.size()));
-        m_workers.Post([this, method, credentials = ReadCredentials(request),
-                        body = std::move(request.body), exchange] {
+        auto call = [this, method, credentials = ReadCredentials(request),
+                     body = std::move(request.body), id = request.requestId, exchange] {
             // A client that hung up meanwhile still gets its call run: the work may have effects.
-            exchange->Answer(m_dispatcher.Dispatch(method, body, credentials));
-        });
+            exchange->Answer(m_dispatcher.Dispatch(method, body, credentials, id));
+        };
+        if (m_handlers.UsesDatabase(method))
+            OnDatabaseLane(exchange, std::move(call));
+        else
+            m_light.Post(std::move(call));
         return;
     }
     if (path.starts_with(kChannelPrefix)) {
@@ -112,10 +199,12 @@ void Router::RouteChannel(std::string_view rest, const HttpRequest &request,
             return;
         }
     }
-    if (request.body.size() > kChannelBodyLimit) {
+    // Channel bodies are parsed on the io thread and a broadcast is kept for every client, so
+    // they are kept small.
+    const qsizetype bodyLimit = qsizetype(m_channel.Options().maxMessageBytes);
+    if (request.body.size() > bodyLimit) {
         exchange->Answer(ErrorAnswer(
-            413,
-            QStringLiteral("A channel message may have at most %1 bytes").arg(kChannelBodyLimit)));
+            413, QStringLiteral("A channel message may have at most %1 bytes").arg(bodyLimit)));
         return;
     }
     QJsonValue body;
@@ -131,10 +220,15 @@ void Router::RouteChannel(std::string_view rest, const HttpRequest &request,
         return;
     }
     std::string clientId(rest.substr(kClientPrefix.size()));
+    // Refused before any work is done on its behalf.
+    if (const std::optional<HttpAnswer> refusal = m_channel.CheckClientId(clientId)) {
+        exchange->Answer(*refusal);
+        return;
+    }
     if (!authenticate)
-        m_channel.Poll(clientId, exchange);
+        m_channel.Poll(clientId, exchange, std::nullopt, request.remoteAddress);
     else
-        PollAsUser(std::move(clientId), std::move(credentials), authenticate, exchange);
+        PollAsUser(std::move(clientId), std::move(credentials), authenticate, request, exchange);
 }
 
 std::optional<HttpAnswer> Router::BroadcastRefusal(const HttpRequest &request) const
@@ -152,13 +246,15 @@ std::optional<HttpAnswer> Router::BroadcastRefusal(const HttpRequest &request) c
 }
 
 void Router::PollAsUser(std::string clientId, Credentials credentials, Authenticator authenticate,
-                        const std::shared_ptr<Exchange> &exchange)
+                        const HttpRequest &request, const std::shared_ptr<Exchange> &exchange)
 {
     // Set here, on the io thread, before the connection can see a hang-up: a poll abandoned
     // while it waits for its check must not take a message.
     exchange->CancelOnHangUp();
-    m_workers.Post([this, clientId = std::move(clientId), credentials = std::move(credentials),
-                    authenticate = std::move(authenticate), exchange] {
+    OnDatabaseLane(exchange, [this, clientId = std::move(clientId),
+                              credentials = std::move(credentials),
+                              authenticate = std::move(authenticate), id = request.requestId,
+                              address = request.remoteAddress, exchange] {
         try {
             const std::optional<Principal> user = authenticate(credentials);
             if (!user) {
@@ -168,13 +264,9 @@ void Router::PollAsUser(std::string clientId, Credentials credentials, Authentic
                         "The user name, password or computer of this poll is not known")));
                 return;
             }
-            m_channel.Poll(clientId, exchange, user->userId);
-        } catch (const RequestError &e) {
-            exchange->Answer(ErrorAnswer(e.Status(), e.Message()));
-        } catch (const platform::Error &e) {
-            exchange->Answer(ErrorAnswer(500, e.Message()));
-        } catch (const std::exception &e) {
-            exchange->Answer(ErrorAnswer(500, QString::fromLocal8Bit(e.what())));
+            m_channel.Poll(clientId, exchange, user->userId, address);
+        } catch (...) {
+            exchange->Answer(AnswerForCurrentException(QStringLiteral("Polling the channel"), id));
         }
     });
 }
@@ -186,17 +278,15 @@ void Router::RouteFallback(HttpRequest request, const std::shared_ptr<Exchange> 
             ErrorAnswer(404, QStringLiteral("Not found: %1").arg(Text(request.Path()))));
         return;
     }
-    m_workers.Post([this, request = std::move(request), exchange] {
+    OnDatabaseLane(exchange, [this, request = std::move(request), exchange] {
         try {
             std::optional<HttpAnswer> answer = m_fallback(request);
             exchange->Answer(
                 answer
                     ? std::move(*answer)
                     : ErrorAnswer(404, QStringLiteral("Not found: %1").arg(Text(request.Path()))));
-        } catch (const platform::Error &e) {
-            exchange->Answer(ErrorAnswer(500, e.Message()));
-        } catch (const std::exception &e) {
-            exchange->Answer(ErrorAnswer(500, QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            exchange->Answer(AnswerForCurrentException(Text(request.Path()), request.requestId));
         }
     });
 }

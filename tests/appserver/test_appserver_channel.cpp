@@ -127,6 +127,9 @@ private slots:
     void shouldNotLoseMessageToPollWhoseClientHungUp();
     void shouldForgetClientsThatStopPolling();
     void shouldEndHeldPollsWhenStopping();
+    void shouldDropTheOldestMessagesOfAClientThatDoesNotPoll();
+    void shouldRefuseNewClientsOverTheCaps_data();
+    void shouldRefuseNewClientsOverTheCaps();
     void shouldRejectBadChannelRequests_data();
     void shouldRejectBadChannelRequests();
     void shouldRefuseBroadcastsWithoutTheAdministratorsToken_data();
@@ -225,6 +228,58 @@ void TestAppserverChannel::shouldEndHeldPollsWhenStopping()
     QVERIFY(client.WaitForClose(5s));
 }
 
+void TestAppserverChannel::shouldDropTheOldestMessagesOfAClientThatDoesNotPoll()
+{
+    appserver::ServerOptions options = Channel(50ms);
+    options.channel.maxQueuedMessages = 3;
+    ChannelServer server(m_handlers, options);
+    QCOMPARE(Poll(server.port(), "sessiz").status, 204);
+
+    for (int i = 1; i <= 5; ++i)
+        server.broadcast(QJsonValue(i));
+    QList<QByteArray> kept;
+    for (int i = 0; i < 4; ++i)
+        kept.append(Poll(server.port(), "sessiz").body);
+
+    QCOMPARE(kept, (QList<QByteArray>{R"({"message":3})", R"({"message":4})", R"({"message":5})",
+                                      QByteArray()}));
+    QCOMPARE(server.server().Channel().DroppedMessages(), std::uint64_t(2));
+}
+
+void TestAppserverChannel::shouldRefuseNewClientsOverTheCaps_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("perAddress");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("cap of the channel") << 2 << 100 << 503;
+    QTest::newRow("cap of one address") << 100 << 2 << 429;
+}
+
+void TestAppserverChannel::shouldRefuseNewClientsOverTheCaps()
+{
+    QFETCH(int, total);
+    QFETCH(int, perAddress);
+    QFETCH(int, status);
+    appserver::ServerOptions options = Channel(50ms, 400ms);
+    options.channel.maxClients = size_t(total);
+    options.channel.maxClientsPerAddress = size_t(perAddress);
+    ChannelServer server(m_handlers, options);
+    QCOMPARE(Poll(server.port(), "bir").status, 204);
+    QCOMPARE(Poll(server.port(), "iki").status, 204);
+
+    const Answer third = Poll(server.port(), "uc");
+    const Answer known = Poll(server.port(), "bir"); // a registered client still polls
+    QTest::qWait(900);                               // "bir" and "iki" are forgotten meanwhile
+    const Answer later = Poll(server.port(), "uc");
+
+    QCOMPARE(third.status, status);
+    QCOMPARE(known.status, 204);
+    QCOMPARE(later.status, 204);
+    QCOMPARE(server.server().Channel().ClientCount(), size_t(1));
+    QCOMPARE(server.server().Channel().RefusedPolls(), std::uint64_t(1));
+}
+
 void TestAppserverChannel::shouldRejectBadChannelRequests_data()
 {
     QTest::addColumn<QByteArray>("request");
@@ -250,6 +305,15 @@ void TestAppserverChannel::shouldRejectBadChannelRequests_data()
         << post("/datasnap/channel/Baska/HolvaroId/a", "null") << 404 << "Not found";
     QTest::newRow("no client id") << post("/datasnap/channel/Holvaro/HolvaroId/", "null") << 404
                                   << "No such channel path";
+    QTest::newRow("client id too long")
+        << post("/datasnap/channel/Holvaro/HolvaroId/" + QByteArray(129, 'a'), "null") << 400
+        << "1 to 128 characters";
+    QTest::newRow("client id with other characters")
+        << post("/datasnap/channel/Holvaro/HolvaroId/a%2F..%2Fb", "null") << 400
+        << "letters, digits";
+    QTest::newRow("broadcast over the message size")
+        << post("/datasnap/channel/Holvaro/broadcast", '"' + QByteArray(64 * 1024, 'x') + '"')
+        << 413 << "at most 65536 bytes";
 }
 
 void TestAppserverChannel::shouldRejectBadChannelRequests()

@@ -1,17 +1,27 @@
 // The transport itself: requests that are not the protocol, clients that misbehave, and
 // that the network never waits for a method's work.
 
+#include "appserver/data/database.h"
+#include "appserver/data/databasepool.h"
+#include "appserver/transport/builtinmethods.h"
+#include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodcall.h"
+#include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
+#include "appserver/transport/servermetrics.h"
 #include "platform/connection.h"
+#include "platform/core/marshal.h"
 #include "platform/core/wirereply.h"
 #include "rawclient.h"
+#include "session/records/baglantiu.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <httplib.h>
 #include <semaphore>
@@ -38,6 +48,77 @@ QString ErrorText(const QByteArray &body)
     return QJsonDocument::fromJson(body).object().value("error").toString();
 }
 
+// The server's log lines while it lives; the test's own output gets them too.
+class LogCapture
+{
+public:
+    LogCapture() { s_previous = qInstallMessageHandler(&LogCapture::Handle); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList Lines() const
+    {
+        QMutexLocker hold(&s_lock);
+        return s_lines;
+    }
+    QString LineWith(const QString &text) const
+    {
+        const QStringList lines = Lines();
+        for (const QString &line : lines)
+            if (line.contains(text))
+                return line;
+        return {};
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        {
+            QMutexLocker hold(&s_lock);
+            s_lines.append(QString::fromLatin1(context.category ? context.category : "") +
+                           QLatin1Char(' ') + message);
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_lock;
+    static inline QStringList s_lines;
+};
+
+// Calls that hold a database thread until the test lets them go.
+struct HeldCalls
+{
+    std::counting_semaphore<64> release{0};
+    std::atomic<int> entered{0};
+    std::atomic<int> done{0};
+    std::vector<std::jthread> callers;
+
+    void Start(quint16 port, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            callers.emplace_back([this, port] {
+                httplib::Client c("127.0.0.1", port);
+                c.Post("/datasnap/rest/TServerMethods1/SepetSecimGuncelle",
+                       R"({"_parameters":[1,1]})", "application/json");
+                ++done;
+            });
+    }
+    appserver::MethodHandler Handler()
+    {
+        return [this](const appserver::MethodCall &, appserver::MethodResult &) {
+            ++entered;
+            release.acquire();
+        };
+    }
+    ~HeldCalls()
+    {
+        release.release(64);
+        callers.clear();
+    }
+};
+
 } // namespace
 
 class TestAppserverHttp : public QObject
@@ -56,6 +137,12 @@ private slots:
     void shouldCutOffIdleConnection();
     void shouldAnswerPingWhileMethodsAreBusy();
     void shouldServeFallbackForOtherPaths();
+    void shouldAnswer503OverTheConnectionCapAndRecover_data();
+    void shouldAnswer503OverTheConnectionCapAndRecover();
+    void shouldAnswerEchoStringWhileDatabaseWorkWaits();
+    void shouldAnswerBusyWhenTheDatabaseLaneIsFull();
+    void shouldKeepDatabaseErrorsForTheLog_data();
+    void shouldKeepDatabaseErrorsForTheLog();
 
 private:
     static appserver::ServerOptions ShortLimits();
@@ -78,6 +165,12 @@ appserver::ServerOptions TestAppserverHttp::ShortLimits()
 void TestAppserverHttp::initTestCase()
 {
     m_methods.Returns("SanalposSiranoVer", 7);
+    // Reads the session record as the real methods do.
+    m_methods.Handles("SepetHepsiniSil",
+                      [](const appserver::MethodCall &call, appserver::MethodResult &result) {
+                          platform::marshal::Reader().Read<TSonucBilgisi>(call.Object("bilgi"));
+                          result.SetBool(true);
+                      });
     m_server = std::make_unique<testsupport::TestServer>(m_methods, ShortLimits());
 }
 
@@ -138,6 +231,28 @@ void TestAppserverHttp::shouldAnswerMalformedRequestsWithErrorAndKeepServing_dat
         << QByteArray(
                "GET /datasnap/rest/TServerMethods1/SanalposSiranoVer HTTP/1.1\r\nHost: x\r\n\r\n")
         << false << 405 << "Use POST on this path";
+    QTest::newRow("type error inside a session record")
+        << Call("SepetHepsiniSil", R"({"_parameters":[{"type":"baglantiu.TSonucBilgisi","id":1,)"
+                                   R"("fields":{"FSirano":"bir"}}]})")
+        << false << 400 << "SepetHepsiniSil: a value does not fit its type";
+    QTest::newRow("lone high surrogate")
+        << Call("BuyukGetir", R"({"_parameters":["a\ud800b"]})") << false << 400
+        << "half a UTF-16 surrogate pair at offset 18";
+    QTest::newRow("lone low surrogate") << Call("BuyukGetir", R"({"_parameters":["\\\udc00"]})")
+                                        << false << 400 << "half a UTF-16 surrogate pair";
+    QTest::newRow("high surrogate before another escape")
+        << Call("BuyukGetir", R"({"_parameters":["\ud83d\u0041"]})") << false << 400
+        << "half a UTF-16 surrogate pair";
+    // A whole pair, and an escaped backslash before "u", pass the check and reach the method,
+    // which this server does not offer.
+    QTest::newRow("surrogate pair")
+        << Call("BuyukGetir", R"({"_parameters":["\ud83d\ude97 \\udc00"]})") << false << 501
+        << "not offered";
+    QTest::newRow("request not complete in time")
+        << QByteArray(
+               "POST /datasnap/rest/TServerMethods1/SanalposSiranoVer HTTP/1.1\r\nHost: x\r\n"
+               "Content-Length: 20\r\n\r\n{")
+        << false << 408 << "did not arrive within 400 ms";
     QTest::newRow("body over the limit")
         << Call("SanalposSiranoVer", "{\"_parameters\":[1]," + QByteArray(5000, ' ') + "}") << false
         << 413 << "larger than 4096 bytes";
@@ -303,6 +418,186 @@ void TestAppserverHttp::shouldServeFallbackForOtherPaths()
     QCOMPARE(page->status, 200);
     QCOMPARE(page->body, std::string("127.0.0.1"));
     QCOMPARE(missing->status, 404);
+}
+
+void TestAppserverHttp::shouldAnswer503OverTheConnectionCapAndRecover_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("perAddress");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("cap of the server") << 3 << 100 << "3 connections open, as many as it takes";
+    QTest::newRow("cap of one address") << 100 << 3 << "as many as one address may have";
+}
+
+void TestAppserverHttp::shouldAnswer503OverTheConnectionCapAndRecover()
+{
+    QFETCH(int, total);
+    QFETCH(int, perAddress);
+    QFETCH(QString, error);
+    appserver::ServerOptions options = testsupport::TestServer::Options();
+    options.maxConnections = size_t(total);
+    options.maxConnectionsPerAddress = size_t(perAddress);
+    testsupport::TestServer server(m_methods, options);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<RawClient>(server.port()));
+        // Each is served once, so that it is known to hold its place before the next comes.
+        idle.back()->Send(Call("SanalposSiranoVer", R"({"_parameters":[1]})"));
+        QCOMPARE(idle.back()->Read(10s).status, 200);
+    }
+
+    RawClient over(server.port());
+    const RawClient::Response refused = over.Read(10s); // answered before it asks anything
+    idle.front()->Close();
+    // One client, whose connection, once served, is kept: each try would otherwise take a
+    // place until the server sees the previous one close.
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_keep_alive(true);
+    const auto served = [&client] {
+        const auto result = client.Post("/datasnap/rest/TServerMethods1/SanalposSiranoVer",
+                                        R"({"_parameters":[1]})", "application/json");
+        return result && result->status == 200;
+    };
+
+    QCOMPARE(refused.status, 503);
+    QVERIFY2(ErrorText(refused.body).contains(error), refused.body.constData());
+    QVERIFY(over.WaitForClose(5s));
+    QTRY_VERIFY(served()); // the closed connection's place is given back
+}
+
+void TestAppserverHttp::shouldAnswerEchoStringWhileDatabaseWorkWaits()
+{
+    appserver::MethodHandlers handlers;
+    appserver::RegisterBuiltinMethods(handlers);
+    appserver::ServerOptions options = testsupport::TestServer::Options();
+    options.workers = 1;
+    testsupport::TestServer server(handlers, options);
+    HeldCalls held; // after the server: its calls are let go before the server stops
+    handlers.Register("SepetSecimGuncelle", held.Handler());
+    // One call holds the only database thread, another waits in its queue.
+    held.Start(server.port(), 2);
+    QTRY_COMPARE(held.entered.load(), 1);
+
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(10s);
+    const auto echo = client.Post("/datasnap/rest/TServerMethods1/EchoString",
+                                  R"({"_parameters":["merhaba"]})", "application/json");
+
+    QVERIFY(echo);
+    QCOMPARE(echo->status, 200);
+    QCOMPARE(QByteArray::fromStdString(echo->body), QByteArray(R"({"result":["merhaba"]})"));
+    QCOMPARE(held.done.load(), 0); // answered while the database work still waits
+    held.release.release(2);
+    QTRY_COMPARE(held.done.load(), 2);
+}
+
+void TestAppserverHttp::shouldAnswerBusyWhenTheDatabaseLaneIsFull()
+{
+    appserver::ServerOptions options = testsupport::TestServer::Options();
+    options.workers = 1;
+    options.databaseQueue = 1;
+    testsupport::TestServer server(m_methods, options);
+    const auto forget = qScopeGuard([this] { m_methods.Remove("SepetSecimGuncelle"); });
+    HeldCalls held; // after the server: its calls are let go before the server stops
+    m_methods.Handles("SepetSecimGuncelle", held.Handler());
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(10s);
+    QCOMPARE(client.Get("/datasnap/rest/DSAdmin/Ready")->status, 200);
+    held.Start(server.port(), 1);
+    QTRY_COMPARE(held.entered.load(), 1);
+    held.Start(server.port(), 1); // waits in the queue, which is then full
+    QTRY_COMPARE(server.server().Metrics().Text().contains("dorvena_database_queue_depth 1"), true);
+
+    const auto call = client.Post("/datasnap/rest/TServerMethods1/SanalposSiranoVer",
+                                  R"({"_parameters":[1]})", "application/json");
+    const auto ready = client.Get("/datasnap/rest/DSAdmin/Ready");
+    const auto ping = client.Get("/datasnap/rest/DSAdmin/Ping");
+    held.release.release(2);
+    QTRY_COMPARE(held.done.load(), 2);
+    const auto readyAgain = client.Get("/datasnap/rest/DSAdmin/Ready");
+
+    QVERIFY(call && ready && ping && readyAgain);
+    QCOMPARE(call->status, 503);
+    QVERIFY(ErrorText(QByteArray::fromStdString(call->body)).contains("The server is busy"));
+    QCOMPARE(call->get_header_value("Retry-After"), std::string("1"));
+    QCOMPARE(ready->status, 503); // readiness goes the way of the calls
+    QCOMPARE(ping->status, 200);  // liveness does not
+    QCOMPARE(readyAgain->status, 200);
+    QCOMPARE(QByteArray::fromStdString(readyAgain->body), QByteArray(R"({"ready":true})"));
+}
+
+void TestAppserverHttp::shouldKeepDatabaseErrorsForTheLog_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("statement fails")
+        << false << 500 << "SanalposSiranoVer failed because of a database error"
+        << "SELECT kod FROM yok_tablo";
+    QTest::newRow("database stays locked") << true << 503 << "the database stayed locked"
+                                           << "database is locked";
+}
+
+void TestAppserverHttp::shouldKeepDatabaseErrorsForTheLog()
+{
+    QFETCH(bool, locked);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    QFETCH(QString, logged);
+    QTemporaryDir dir;
+    appserver::DatabaseOptions dbOptions;
+    dbOptions.path = dir.filePath("b2b.sqlite");
+    dbOptions.lockWaitMs = 50;
+    appserver::Database holder(dbOptions);
+    holder.Exec("CREATE TABLE sayac (n INTEGER)");
+    std::optional<appserver::Transaction> lock;
+    if (locked)
+        lock.emplace(holder); // takes the write lock and keeps it
+    appserver::DatabasePool pool(dbOptions);
+    appserver::MethodHandlers handlers;
+    handlers.Register("SanalposSiranoVer", [&pool, locked](const appserver::MethodCall &,
+                                                           appserver::MethodResult &result) {
+        appserver::Database &db = pool.ForThisThread();
+        if (locked) {
+            appserver::Transaction tx(db);
+            db.Exec("INSERT INTO sayac (n) VALUES (1)");
+            tx.Commit();
+        } else {
+            db.Exec("SELECT kod FROM yok_tablo");
+        }
+        result.SetInt(1);
+    });
+    LogCapture log;
+    testsupport::TestServer server(handlers);
+    httplib::Client client("127.0.0.1", server.port());
+
+    const auto result = client.Post("/datasnap/rest/TServerMethods1/SanalposSiranoVer",
+                                    R"({"_parameters":[1]})", "application/json");
+
+    QVERIFY(result);
+    QCOMPARE(result->status, status);
+    const QString text = ErrorText(QByteArray::fromStdString(result->body));
+    const QString id = QString::fromStdString(result->get_header_value("X-Request-Id"));
+    QVERIFY2(text.contains(error), qPrintable(text));
+    QVERIFY(!id.isEmpty());
+    QVERIFY2(text.contains(QStringLiteral("(request %1)").arg(id)), qPrintable(text));
+    for (const char *hidden : {"SELECT", "INSERT", "BEGIN", "yok_tablo", "sayac"})
+        QVERIFY2(!text.contains(QLatin1String(hidden)), qPrintable(text));
+    // One line with the request, its peer, status and the full error.
+    QTRY_VERIFY(!log.LineWith(id).isEmpty());
+    const QString line = log.LineWith(id);
+    QVERIFY2(line.startsWith("dorvena.requests "), qPrintable(line));
+    QVERIFY2(line.contains("from 127.0.0.1"), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("\"POST /datasnap/rest/TServerMethods1/"
+                                          "SanalposSiranoVer\" %1 in ")
+                               .arg(status)),
+             qPrintable(line));
+    QVERIFY2(line.contains(logged), qPrintable(line));
+    QVERIFY(server.server().Metrics().Text().contains("dorvena_database_errors_total 1\n"));
+    server.stop(); // its workers hold the pool's connections
 }
 
 QTEST_GUILESS_MAIN(TestAppserverHttp)

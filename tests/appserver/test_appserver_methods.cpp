@@ -360,12 +360,14 @@ void TestAppserverMethods::shouldAnswerFailingMethodsWithStatusAndText_data()
            })
         << 500 << "cannot be read with String()";
     QTest::newRow("exception that is not a platform error")
-        << "SanalposSiranoVer" << QByteArray("[1]") << Script([](ScriptedMethods &m) {
+        << "SanalposSiranoVer" << QByteArray("[1]")
+        << Script([](ScriptedMethods &m) {
                m.Handles("SanalposSiranoVer", [](const MethodCall &, MethodResult &) {
                    throw std::runtime_error("disk dolu");
                });
            })
-        << 500 << "SanalposSiranoVer failed: disk dolu";
+        // Its text is for the log: the client learns which request to ask about.
+        << 500 << "SanalposSiranoVer failed (request ";
 }
 
 void TestAppserverMethods::shouldAnswerFailingMethodsWithStatusAndText()
@@ -392,7 +394,9 @@ void TestAppserverMethods::shouldAnswerFailingMethodsWithStatusAndText()
         connection.Call(method, body);
         QFAIL("the call did not fail");
     } catch (const platform::ServerError &e) {
-        QCOMPARE(e.Message(), text);
+        // Each request has an id of its own.
+        const auto withoutId = [](const QString &t) { return t.section(" (request ", 0, 0); };
+        QCOMPARE(withoutId(e.Message()), withoutId(text));
     }
 }
 
