@@ -145,8 +145,8 @@ void HttpSession::OnRequest(beast::error_code ec, std::size_t)
         m_requestLine = std::string(header.method_string()) + ' ' + target;
         m_route = Router::RouteName(Router::PathOf(target));
     }
-    if (m_readTimedOut) {
-        m_readTimedOut = false;
+    const bool timedOut = std::exchange(m_readTimedOut, false);
+    if (timedOut && ec) { // a request complete as the deadline came is served
         Reject(ErrorAnswer(408, QStringLiteral("The request did not arrive within %1 ms")
                                     .arg(m_options.readTimeout.count())));
     } else if (!ec) {

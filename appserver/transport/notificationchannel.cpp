@@ -173,14 +173,16 @@ void NotificationChannel::Impl::OnPoll(const std::string &id, std::shared_ptr<Ex
             ErrorAnswer(403, QStringLiteral("This client identifier belongs to another user")));
         return;
     }
-    if (known == clients.end()) {
+    const bool isNew = known == clients.end();
+    // May forget clients, which invalidates `known`: only `isNew` is used afterwards.
+    if (isNew) {
         if (std::optional<HttpAnswer> refusal = CapRefusal(address, now)) {
             exchange->Answer(std::move(*refusal));
             return;
         }
     }
-    Client &client = known != clients.end() ? known->second : clients[id];
-    if (known == clients.end()) {
+    Client &client = isNew ? clients[id] : known->second;
+    if (isNew) {
         client.owner = owner;
         client.address = address;
         ++clientsByAddress[address];
