@@ -161,10 +161,27 @@ const QString &NoProviderNotice()
 
 CardPaymentPage::CardPaymentPage(QString firmName, CardPaymentProvider provider,
                                  CardPaymentRecorder recorder)
-    : m_firmName(std::move(firmName)), m_provider(provider), m_recorder(std::move(recorder)),
-      m_key(32, Qt::Uninitialized)
+    : m_firmName(std::move(firmName)), m_provider(provider), m_recorder(std::move(recorder))
 {
-    QRandomGenerator::system()->generate(m_key.begin(), m_key.end());
+}
+
+const QByteArray &CardPaymentPage::SigningKey(Database &db) const
+{
+    std::call_once(m_keyLoaded, [&] {
+        // Whichever instance comes first stores its key; the others read that one.
+        db.Exec(QStringLiteral("INSERT INTO sunucu_anahtar (ad, deger) VALUES (?, ?)"
+                               " ON CONFLICT (ad) DO NOTHING"),
+                {QStringLiteral("odeme_formu"), RandomHex(32)});
+        const QByteArray key = QByteArray::fromHex(
+            db.Scalar(QStringLiteral("SELECT deger FROM sunucu_anahtar WHERE ad = ?"),
+                      {QStringLiteral("odeme_formu")})
+                .toString()
+                .toLatin1());
+        if (key.size() < 32)
+            throw platform::Error(QStringLiteral("The payment forms' signing key is damaged."));
+        m_key = key;
+    });
+    return m_key;
 }
 
 QString CardPaymentPage::Signature(const QString &nonce, const QString &issued,
@@ -266,6 +283,7 @@ HttpAnswer CardPaymentPage::FormAnswer(int status, qint32 customerId, const Form
 
 HttpAnswer CardPaymentPage::Show(Database &db, const FormFields &query) const
 {
+    SigningKey(db);
     const std::optional<qint32> number = CustomerNumber(query.Value(QLatin1String("carino")));
     if (!number)
         return Message(404, QStringLiteral("hata"), QStringLiteral("Cari hesap bulunamadı."));
@@ -276,6 +294,7 @@ HttpAnswer CardPaymentPage::Show(Database &db, const FormFields &query) const
 
 HttpAnswer CardPaymentPage::Pay(Database &db, const FormFields &form) const
 {
+    SigningKey(db);
     // Refused before anything is read or written: without a provider no payment exists.
     if (m_provider == CardPaymentProvider::None)
         return Message(503, QStringLiteral("hata"),

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <functional>
+#include <mutex>
 
 namespace appserver {
 class Database;
@@ -58,6 +60,7 @@ public:
     HttpAnswer Pay(Database &db, const FormFields &form) const;
 
 private:
+    const QByteArray &SigningKey(Database &db) const;
     QString Token(qint32 customerId) const;
     bool TokenValid(const QString &token, qint32 customerId) const;
     QString Signature(const QString &nonce, const QString &issued, qint32 customerId) const;
@@ -68,7 +71,10 @@ private:
     QString m_firmName;
     CardPaymentProvider m_provider;
     CardPaymentRecorder m_recorder;
-    QByteArray m_key; // signs the forms' tokens; new at every start
+    // Signs the forms' tokens. Kept in the database, made by the first instance that needs it,
+    // so that every instance on the database accepts the forms of the others.
+    mutable QByteArray m_key;
+    mutable std::once_flag m_keyLoaded;
 };
 
 } // namespace appserver::content

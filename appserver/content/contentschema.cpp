@@ -77,6 +77,15 @@ std::vector<SchemaStep> ContentSchema()
              QStringLiteral("ALTER TABLE giden_posta ADD COLUMN deneme INTEGER NOT NULL DEFAULT 0"),
              QStringLiteral("ALTER TABLE giden_posta ADD COLUMN hata TEXT NOT NULL DEFAULT ''"),
          }},
+        // Secrets that every server instance on this database shares: a form signed by one
+        // instance is checked by another.
+        {"content",
+         3,
+         {
+             QStringLiteral("CREATE TABLE sunucu_anahtar ("
+                            " ad TEXT PRIMARY KEY,"
+                            " deger TEXT NOT NULL)"),
+         }},
     };
 }
 

@@ -43,6 +43,7 @@ private slots:
     void accessRequestNeedsItsFields();
     void accessRequestsOfOneComputerAreLimited();
     void cardPaymentIsBookedOncePerForm();
+    void formOfOneInstanceIsGoodAtAnother();
     void cardPaymentRefusesBadInput_data();
     void cardPaymentRefusesBadInput();
     void cardPaymentWithoutBookingTakesNothing();
@@ -439,6 +440,37 @@ void TestWebHost::cardPaymentIsBookedOncePerForm()
     // A new form pays again.
     QCOMPARE(postForm(QStringLiteral("/miravel.html"), paymentForm(paymentToken(1)))->status, 200);
     QCOMPARE(int(orders().size()), 2);
+}
+
+void TestWebHost::formOfOneInstanceIsGoodAtAnother()
+{
+    // A second server process on the same database, behind the same balancer: its own page
+    // object, as a new process would have.
+    const QString token = paymentToken(1);
+    QVERIFY(!token.isEmpty());
+    appserver::WebHostOptions options;
+    options.paymentProvider = CardPaymentProvider::SimulatedBank;
+    options.recordCardPayment = [recorder = m_recorder](appserver::Database &,
+                                                        const CardPaymentOrder &order) {
+        std::lock_guard guard(recorder->lock);
+        recorder->orders.push_back(order);
+        return qint32(100 + recorder->orders.size());
+    };
+    const std::unique_ptr<appserver::HttpServer> other = appserver::StartWebHostServer(
+        testsupport::TestServer::Options(),
+        appserver::MakeWebHost(m_fixture->pool(), std::move(options)));
+    httplib::Client otherClient("127.0.0.1", other->Port());
+    QByteArray body;
+    for (const auto &[name, value] : paymentForm(token))
+        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' +
+                QUrl::toPercentEncoding(value);
+    const httplib::Result paid =
+        otherClient.Post("/miravel.html", body.toStdString(), "application/x-www-form-urlencoded");
+    QVERIFY(paid);
+    QCOMPARE(paid->status, 200);
+    QCOMPARE(orders().size(), size_t(1));
+    // And the form stays single-use across instances.
+    QCOMPARE(postForm(QStringLiteral("/miravel.html"), paymentForm(token))->status, 409);
 }
 
 void TestWebHost::cardPaymentRefusesBadInput_data()
