@@ -110,6 +110,7 @@ void Echo(const char *phase, quint16 port, std::chrono::seconds seconds, const L
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
     client.set_read_timeout(60s);
+    client.set_tcp_nodelay(true); // as the client's connection does: no 40 ms of Nagle
     std::vector<double> ms;
     long errors = 0;
     const auto end = std::chrono::steady_clock::now() + seconds;
