@@ -133,7 +133,9 @@ void TestSepetSayfasi::savesTheShownRowsUnderTheChosenName()
     m_page->Button2->click();
     QCOMPARE(Shell().saveFilters, QStringList{QStringLiteral("Excel (*.xlsx)")});
     // Written on a worker; the progress window goes when the file is done.
-    QTRY_VERIFY(m_page->findChildren<platform::ExcelExportProgress *>().isEmpty());
+    // The progress window belongs to the grid, from the click until the file is written.
+    QVERIFY(!m_page->cxGrid2->findChildren<platform::ExcelExportProgress *>().isEmpty());
+    QTRY_VERIFY(m_page->cxGrid2->findChildren<platform::ExcelExportProgress *>().isEmpty());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sepetim.xlsx"))).size() > 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("sepetim.xlsx")});
     QVERIFY(Shell().errors.isEmpty());
