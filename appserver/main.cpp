@@ -13,6 +13,7 @@
 #include "content/mailrelay.h"
 #include "content/webhost.h"
 #include "data/admin.h"
+#include "data/channelfanout.h"
 #include "data/database.h"
 #include "data/databasepool.h"
 
@@ -186,12 +187,26 @@ appserver::DatabaseOptions DatabaseOptionsFrom(const QCommandLineParser &parser)
     return options;
 }
 
-// Posts the notification to the running server's channel with the administrator's token from
-// the data folder (the server refuses a broadcast without it).
+// On PostgreSQL, publishes the notification through the database, which every server
+// instance on it listens to. Otherwise posts it to the running server's channel with the
+// administrator's token from the data folder (the server refuses a broadcast without it).
 int Broadcast(const QCommandLineParser &parser, const QByteArray &body)
 {
-    if (QJsonDocument::fromJson(body).isNull() && body != "null")
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isNull() && body != "null")
         throw platform::Error(QStringLiteral("--broadcast takes a JSON value"));
+    const appserver::DatabaseOptions database = DatabaseOptionsFrom(parser);
+    if (appserver::ChannelFanout::Shares(database)) {
+        const QByteArray message =
+            document.isNull() ? QByteArray("null") : document.toJson(QJsonDocument::Compact);
+        if (std::size_t(message.size()) > appserver::ChannelOptions().maxMessageBytes)
+            throw platform::Error(QStringLiteral("A notification may have at most %1 bytes")
+                                      .arg(appserver::ChannelOptions().maxMessageBytes));
+        appserver::Database db(database);
+        appserver::ChannelFanout::PublishToAll(db, message);
+        std::printf("{\"published\":true}\n");
+        return 0;
+    }
     const QByteArray token = appserver::ReadAdminToken(DataFolder(parser));
     QTcpSocket socket;
     const QString host = parser.value(QStringLiteral("listen")) == QLatin1String("0.0.0.0")
@@ -371,9 +386,14 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
     appserver::HttpServer server(options, handlers);
     // Only the administrator broadcasts over the network (the administration commands).
     server.Channel().SetBroadcastToken(appserver::EnsureAdminToken(DataFolder(parser)));
+    // Dropped before the server: it delivers into the server's channel.
+    const std::unique_ptr<appserver::ChannelFanout> fanout =
+        appserver::ShareChannel(server.Channel(), pool.Options());
     server.Start();
     std::printf("dorvena-appserver listening on %s:%u (at most %zu connections)\n",
                 options.address.c_str(), unsigned(server.Port()), options.maxConnections);
+    if (fanout)
+        std::printf("notifications shared with every server on the database\n");
 
     std::unique_ptr<appserver::HttpServer> metrics;
     if (const int metricsPort = IntOption(parser, QStringLiteral("metrics-port"), 0, 65535)) {

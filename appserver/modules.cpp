@@ -7,10 +7,12 @@
 #include "appserver/auth/authentication.h"
 #include "appserver/transport/builtinmethods.h"
 #include "appserver/transport/methodhandlers.h"
+#include "appserver/transport/notificationchannel.h"
 #include "content/contentdemo.h"
 #include "content/contentmethods.h"
 #include "content/contentschema.h"
 #include "content/webhost.h"
+#include "data/channelfanout.h"
 #include "data/database.h"
 #include "data/databasepool.h"
 #include "orders/ordersdemo.h"
@@ -83,6 +85,20 @@ FallbackHandler MakeFirmWebHost(DatabasePool &pool, content::CardPaymentProvider
         return accounts::RecordCardPayment(db, p).number;
     };
     return MakeWebHost(pool, std::move(web));
+}
+
+std::unique_ptr<ChannelFanout> ShareChannel(NotificationChannel &channel,
+                                            const DatabaseOptions &options)
+{
+    if (!ChannelFanout::Shares(options))
+        return nullptr;
+    auto fanout = std::make_unique<ChannelFanout>(
+        options, [&channel](const QByteArray &message) { channel.Deliver(message); });
+    channel.SetRelay(
+        [fanout = fanout.get()](QByteArray message, std::function<void(const QString &)> done) {
+            fanout->Publish(std::move(message), std::move(done));
+        });
+    return fanout;
 }
 
 } // namespace appserver

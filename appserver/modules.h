@@ -6,13 +6,17 @@
 #include "data/demo.h"
 #include "data/schema.h"
 
+#include <memory>
 #include <vector>
 
 namespace appserver {
 
+class ChannelFanout;
 class Database;
 class DatabasePool;
 class MethodHandlers;
+class NotificationChannel;
+struct DatabaseOptions;
 
 // The server's parts put together: every module's tables, demo data and methods.
 std::vector<SchemaStep> AllSchemaSteps();
@@ -23,5 +27,11 @@ void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool);
 FallbackHandler
 MakeFirmWebHost(DatabasePool &pool,
                 content::CardPaymentProvider payments = content::CardPaymentProvider::None);
+
+// Joins `channel` to the other server instances on the same database, so that a broadcast
+// sent to any of them reaches the clients of all; none on a database instances cannot share
+// (SQLite). Keep the result while the server runs and drop it before the channel.
+std::unique_ptr<ChannelFanout> ShareChannel(NotificationChannel &channel,
+                                            const DatabaseOptions &options);
 
 } // namespace appserver

@@ -106,6 +106,15 @@ std::vector<SchemaStep> CoreSchema()
         // Passwords are kept as hashes only: the plaintext of databases made before is
         // hashed once, on the first start of this version.
         {"core", 2, {}, [](Database &db) { HashStoredPasswords(db); }},
+        // The notification channel's broadcasts on their way between the server instances
+        // that share a PostgreSQL database (see channelfanout.h); kept for an hour.
+        {"core",
+         3,
+         {QStringLiteral("CREATE TABLE kanal_mesaj ("
+                         " id %ID%,"
+                         " kaynak TEXT NOT NULL,"
+                         " mesaj TEXT NOT NULL,"
+                         " zaman %TS% NOT NULL DEFAULT CURRENT_TIMESTAMP)")}},
     };
 }
 

@@ -94,6 +94,8 @@ struct NotificationChannel::Impl
     Clock::time_point lastForget = Clock::now();
     std::atomic<std::size_t> clientCount{0};
 
+    Relay relay; // set before the server starts, then only read
+
     // Read on the io threads, set by whoever configures the server.
     mutable std::mutex tokenLock;
     QByteArray broadcastToken;
@@ -293,17 +295,47 @@ void NotificationChannel::Broadcast(const QJsonValue &message)
                              << d->options.maxMessageBytes;
         return;
     }
-    net::post(d->strand, [impl = d.get(), json = std::move(json)] { impl->OnBroadcast(json); });
+    // The relay logs its own failures.
+    if (d->relay)
+        d->relay(json, [](const QString &) {});
+    Deliver(std::move(json));
 }
 
 void NotificationChannel::Broadcast(const QJsonValue &message, std::shared_ptr<Exchange> exchange)
 {
-    net::post(d->strand,
-              [impl = d.get(), json = EncodeValue(message), exchange = std::move(exchange)] {
-                  const std::size_t clients = impl->OnBroadcast(json);
-                  exchange->Answer(JsonAnswer(QByteArrayLiteral("{\"clients\":") +
-                                              QByteArray::number(qulonglong(clients)) + '}'));
-              });
+    net::post(d->strand, [impl = d.get(), json = EncodeValue(message),
+                          exchange = std::move(exchange)]() mutable {
+        const QByteArray clients = QByteArray::number(qulonglong(impl->OnBroadcast(json)));
+        if (!impl->relay) {
+            exchange->Answer(JsonAnswer("{\"clients\":" + clients + '}'));
+            return;
+        }
+        // Answered once the other instances have it too, so that the sender is not told of
+        // a success that reached only some of the clients.
+        impl->relay(
+            std::move(json), [exchange = std::move(exchange), clients](const QString &error) {
+                if (error.isEmpty()) {
+                    exchange->Answer(JsonAnswer("{\"clients\":" + clients + '}'));
+                    return;
+                }
+                HttpAnswer answer = ErrorAnswer(
+                    503, QStringLiteral("The message reached the %1 clients of this server but not "
+                                        "the other servers: the database did not take it")
+                             .arg(QString::fromLatin1(clients)));
+                answer.headers.emplace_back("Retry-After", "5");
+                exchange->Answer(std::move(answer));
+            });
+    });
+}
+
+void NotificationChannel::SetRelay(Relay relay)
+{
+    d->relay = std::move(relay);
+}
+
+void NotificationChannel::Deliver(QByteArray message)
+{
+    net::post(d->strand, [impl = d.get(), json = std::move(message)] { impl->OnBroadcast(json); });
 }
 
 std::size_t NotificationChannel::ClientCount() const

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonValue>
+#include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,11 +61,23 @@ public:
     // gets its 400.
     void Poll(const std::string &clientId, std::shared_ptr<Exchange> exchange, Owner owner = {},
               const std::string &address = {});
-    // Queues the message for every registered client (delivering it to those that wait). A
-    // message larger than the options allow is not sent (logged).
+    // Queues the message for every registered client (delivering it to those that wait) and
+    // hands it to the relay, if any. A message larger than the options allow is not sent
+    // (logged).
     void Broadcast(const QJsonValue &message);
-    // The same, answering `exchange` with {"clients":N} once queued.
+    // The same, answering `exchange` with {"clients":N} (this instance's) once queued and
+    // relayed; 503 when the relay failed.
     void Broadcast(const QJsonValue &message, std::shared_ptr<Exchange> exchange);
+
+    // Sends this instance's broadcasts on to the other instances of a deployment: called
+    // with each encoded message once it is queued here, and given what to call when it has
+    // gone (an empty error) or failed. Set before the server starts.
+    using Relay =
+        std::function<void(QByteArray message, std::function<void(const QString &error)> done)>;
+    void SetRelay(Relay relay);
+    // A message another instance broadcast (encoded JSON): queued for this instance's clients
+    // and relayed nowhere.
+    void Deliver(QByteArray message);
 
     // Registered clients (polled lately), as last seen on the strand.
     std::size_t ClientCount() const;
