@@ -22,6 +22,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <csignal>
@@ -87,6 +88,11 @@ void AddOptions(QCommandLineParser &parser)
         {QStringLiteral("max-connections-per-address"),
          QStringLiteral("Open client connections from one address at most."), QStringLiteral("n"),
          QStringLiteral("256")},
+        {QStringLiteral("trusted-proxy"),
+         QStringLiteral("Address of a load balancer in front of this server (may be repeated): "
+                        "its connections are capped only in all, and its requests come from "
+                        "the address it appends to X-Forwarded-For."),
+         QStringLiteral("address")},
         {QStringLiteral("metrics-listen"),
          QStringLiteral("Address of the metrics port (Prometheus text at /metrics)."),
          QStringLiteral("address"), QStringLiteral("127.0.0.1")},
@@ -374,6 +380,13 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
                                   .arg(fileLimit));
     options.maxConnectionsPerAddress =
         std::size_t(IntOption(parser, QStringLiteral("max-connections-per-address"), 1, 1'000'000));
+    for (const QString &proxy : parser.values(QStringLiteral("trusted-proxy"))) {
+        const QHostAddress address(proxy.trimmed());
+        if (address.isNull())
+            throw platform::Error(
+                QStringLiteral("--trusted-proxy takes an IP address, not %1").arg(proxy));
+        options.trustedProxies.push_back(address.toString().toStdString());
+    }
 
     appserver::DatabasePool pool(DatabaseOptionsFrom(parser));
     {

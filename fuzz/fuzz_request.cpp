@@ -186,7 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         http::request<http::string_body> message = parser->release();
         const bool keepAlive = message.keep_alive();
-        Serve(appserver::ToHttpRequest(std::move(message), "203.0.113.9"));
+        // Every other request as if through a load balancer: X-Forwarded-For is then read.
+        const bool viaProxy = (data[0] & 1) != 0;
+        Serve(appserver::ToHttpRequest(std::move(message), "203.0.113.9", viaProxy));
         if (!keepAlive)
             return 0;
     }

@@ -5,8 +5,8 @@
 
 namespace appserver {
 
-std::unique_ptr<ConnectionLimit::Ticket> ConnectionLimit::TryOpen(const std::string &address,
-                                                                  QString &refusal)
+std::unique_ptr<ConnectionLimit::Ticket>
+ConnectionLimit::TryOpen(const std::string &address, QString &refusal, bool capByAddress)
 {
     std::lock_guard hold(m_lock);
     if (m_open >= m_total) {
@@ -16,7 +16,7 @@ std::unique_ptr<ConnectionLimit::Ticket> ConnectionLimit::TryOpen(const std::str
         return nullptr;
     }
     std::size_t &mine = m_byAddress[address];
-    if (mine >= m_perAddress) {
+    if (capByAddress && mine >= m_perAddress) {
         refusal = QStringLiteral("Your address has %1 connections open to the server, as many "
                                  "as one address may have")
                       .arg(m_perAddress);

@@ -40,8 +40,10 @@ public:
         std::string m_address;
     };
 
-    // A ticket, or none with the reason in `refusal`.
-    std::unique_ptr<Ticket> TryOpen(const std::string &address, QString &refusal);
+    // A ticket, or none with the reason in `refusal`. A connection of a trusted proxy carries
+    // many clients: only the total caps it (`capByAddress` false).
+    std::unique_ptr<Ticket> TryOpen(const std::string &address, QString &refusal,
+                                    bool capByAddress = true);
     std::size_t Open() const;
     std::size_t Total() const { return m_total; }
 

@@ -3,6 +3,7 @@
 #include "connectionlimit.h"
 #include "httpsession.h"
 #include "notificationchannel.h"
+#include "requestparser.h"
 #include "serverlog.h"
 #include "servermetrics.h"
 #include "workerpool.h"
@@ -147,7 +148,8 @@ void HttpServer::Impl::OnAccept(const boost::system::error_code &ec, tcp::socket
     const tcp::endpoint peer = socket.remote_endpoint(ignored);
     const std::string address = ignored ? std::string() : peer.address().to_string();
     QString refusal;
-    if (std::unique_ptr<ConnectionLimit::Ticket> ticket = limit.TryOpen(address, refusal)) {
+    if (std::unique_ptr<ConnectionLimit::Ticket> ticket =
+            limit.TryOpen(address, refusal, !IsTrustedProxy(options, address))) {
         std::make_shared<HttpSession>(std::move(socket), options, router, metrics,
                                       std::move(ticket))
             ->Run();

@@ -65,6 +65,7 @@ HttpSession::HttpSession(net::ip::tcp::socket &&socket, const ServerOptions &opt
     const auto peer = m_stream.socket().remote_endpoint(ec);
     if (!ec)
         m_remoteAddress = peer.address().to_string();
+    m_fromTrustedProxy = IsTrustedProxy(options, m_remoteAddress);
 }
 
 void HttpSession::Refuse(const QString &message)
@@ -173,7 +174,8 @@ void HttpSession::Dispatch()
     m_version = message.version();
     m_keepAlive = message.keep_alive();
 
-    HttpRequest request = ToHttpRequest(std::move(message), m_remoteAddress);
+    HttpRequest request = ToHttpRequest(std::move(message), m_remoteAddress, m_fromTrustedProxy);
+    m_clientAddress = request.remoteAddress;
     m_requestId = NextRequestId();
     request.requestId = m_requestId;
 
@@ -240,8 +242,10 @@ void HttpSession::Record(const HttpAnswer &answer)
     m_metrics.CountRequest(route, answer.status, took, answer.databaseError);
     const QString line =
         QStringLiteral("request %1 from %2 \"%3\" %4 in %5 ms")
-            .arg(QString::fromStdString(m_requestId), QString::fromStdString(m_remoteAddress),
-                 QString::fromStdString(m_requestLine.empty() ? std::string("-") : m_requestLine))
+            .arg(
+                QString::fromStdString(m_requestId),
+                QString::fromStdString(m_clientAddress.empty() ? m_remoteAddress : m_clientAddress),
+                QString::fromStdString(m_requestLine.empty() ? std::string("-") : m_requestLine))
             .arg(answer.status)
             .arg(Ms(took).count(), 0, 'f', 1);
     if (answer.status >= 400) {

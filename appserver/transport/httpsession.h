@@ -67,6 +67,8 @@ private:
     ServerMetrics &m_metrics;
     std::unique_ptr<ConnectionLimit::Ticket> m_ticket;
     std::string m_remoteAddress;
+    bool m_fromTrustedProxy = false; // requests say whom they come from (X-Forwarded-For)
+    std::string m_clientAddress;     // the current request's, as the proxy said
     boost::asio::steady_timer m_readDeadline;
     std::uint64_t m_read = 0; // which request read the deadline is for
     bool m_readTimedOut = false;

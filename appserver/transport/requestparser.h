@@ -25,8 +25,13 @@ void StartRequest(std::optional<RequestParser> &parser, const ServerOptions &opt
 std::optional<HttpAnswer> ReadFailureAnswer(const boost::beast::error_code &ec,
                                             const ServerOptions &options);
 
-// The request the parser read, free of Beast's types.
+// Whether a connection from `address` is one of the options' trusted proxies.
+bool IsTrustedProxy(const ServerOptions &options, const std::string &address);
+
+// The request the parser read, free of Beast's types. From a trusted proxy, its remote address
+// is the last address of X-Forwarded-For (the one the proxy appended; those before it are the
+// client's word), or the proxy's own when there is none that reads as an address.
 HttpRequest ToHttpRequest(boost::beast::http::request<boost::beast::http::string_body> &&message,
-                          const std::string &remoteAddress);
+                          const std::string &remoteAddress, bool fromTrustedProxy = false);
 
 } // namespace appserver

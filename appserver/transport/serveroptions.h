@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace appserver {
 
@@ -63,6 +64,11 @@ struct ServerOptions
     // from one source address. A connection over a cap is answered 503 and closed.
     std::size_t maxConnections = 0;
     std::size_t maxConnectionsPerAddress = 256;
+    // The load balancers in front of this server, by address as the server sees them. Their
+    // connections count only toward the total cap, and a request that comes through one is
+    // taken to come from the address it appended to X-Forwarded-For: otherwise every dealer
+    // would share the balancer's address, and its caps.
+    std::vector<std::string> trustedProxies;
 
     std::uint64_t bodyLimit = 8u * 1024 * 1024;
     std::uint32_t headerLimit = 16u * 1024;

@@ -130,6 +130,8 @@ private slots:
     void shouldDropTheOldestMessagesOfAClientThatDoesNotPoll();
     void shouldRefuseNewClientsOverTheCaps_data();
     void shouldRefuseNewClientsOverTheCaps();
+    void shouldTakeTheClientsAddressFromATrustedProxyOnly_data();
+    void shouldTakeTheClientsAddressFromATrustedProxyOnly();
     void shouldRejectBadChannelRequests_data();
     void shouldRejectBadChannelRequests();
     void shouldRefuseBroadcastsWithoutTheAdministratorsToken_data();
@@ -278,6 +280,41 @@ void TestAppserverChannel::shouldRefuseNewClientsOverTheCaps()
     QCOMPARE(later.status, 204);
     QCOMPARE(server.server().Channel().ClientCount(), size_t(1));
     QCOMPARE(server.server().Channel().RefusedPolls(), std::uint64_t(1));
+}
+
+void TestAppserverChannel::shouldTakeTheClientsAddressFromATrustedProxyOnly_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<int>("otherDealer");  // a second dealer's first poll
+    QTest::addColumn<int>("spoofedFirst"); // a third client claiming to be someone else
+
+    QTest::newRow("behind a trusted balancer") << true << 204 << 429;
+    // Anyone can write the header: an untrusted peer is its own address whatever it says.
+    QTest::newRow("header from an untrusted peer") << false << 429 << 429;
+}
+
+void TestAppserverChannel::shouldTakeTheClientsAddressFromATrustedProxyOnly()
+{
+    QFETCH(bool, trusted);
+    QFETCH(int, otherDealer);
+    QFETCH(int, spoofedFirst);
+    appserver::ServerOptions options = Channel(50ms);
+    options.channel.maxClientsPerAddress = 1;
+    if (trusted)
+        options.trustedProxies = {"127.0.0.1"};
+    ChannelServer server(m_handlers, options);
+    const auto pollFrom = [&server](const std::string &id, const std::string &forwardedFor) {
+        httplib::Client client("127.0.0.1", server.port());
+        const auto result =
+            client.Post("/datasnap/channel/Holvaro/HolvaroId/" + id,
+                        {{"X-Forwarded-For", forwardedFor}}, "null", "application/json");
+        return result ? result->status : 0;
+    };
+
+    QCOMPARE(pollFrom("bayi-1", "10.0.0.1"), 204);
+    QCOMPARE(pollFrom("bayi-2", "203.0.113.9, 10.0.0.2"), otherDealer);
+    // Only the address the balancer appended counts, not what the client put before it.
+    QCOMPARE(pollFrom("bayi-3", "10.0.0.2, 10.0.0.1"), spoofedFirst);
 }
 
 void TestAppserverChannel::shouldRejectBadChannelRequests_data()

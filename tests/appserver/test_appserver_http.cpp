@@ -139,6 +139,7 @@ private slots:
     void shouldServeFallbackForOtherPaths();
     void shouldAnswer503OverTheConnectionCapAndRecover_data();
     void shouldAnswer503OverTheConnectionCapAndRecover();
+    void shouldCapATrustedProxyOnlyInAll();
     void shouldAnswerEchoStringWhileDatabaseWorkWaits();
     void shouldAnswerBusyWhenTheDatabaseLaneIsFull();
     void shouldKeepDatabaseErrorsForTheLog_data();
@@ -464,6 +465,29 @@ void TestAppserverHttp::shouldAnswer503OverTheConnectionCapAndRecover()
     QVERIFY2(ErrorText(refused.body).contains(error), refused.body.constData());
     QVERIFY(over.WaitForClose(5s));
     QTRY_VERIFY(served()); // the closed connection's place is given back
+}
+
+void TestAppserverHttp::shouldCapATrustedProxyOnlyInAll()
+{
+    // A load balancer carries the connections of many dealers from its one address.
+    appserver::ServerOptions options = testsupport::TestServer::Options();
+    options.maxConnections = 4;
+    options.maxConnectionsPerAddress = 2;
+    options.trustedProxies = {"127.0.0.1"};
+    testsupport::TestServer server(m_methods, options);
+    std::vector<std::unique_ptr<RawClient>> open;
+    for (int i = 0; i < 4; ++i) {
+        open.push_back(std::make_unique<RawClient>(server.port()));
+        QVERIFY(open.back()->Send(Call("SanalposSiranoVer", R"({"_parameters":[1]})")));
+        QCOMPARE(open.back()->Read(10s).status, 200);
+    }
+
+    RawClient over(server.port());
+    const RawClient::Response refused = over.Read(10s);
+
+    QCOMPARE(refused.status, 503);
+    QVERIFY2(ErrorText(refused.body).contains("4 connections open, as many as it takes"),
+             refused.body.constData());
 }
 
 void TestAppserverHttp::shouldAnswerEchoStringWhileDatabaseWorkWaits()
