@@ -33,8 +33,10 @@ std::optional<qint64> SubmitOrder(Database &db, const Caller &caller, const Orde
     RequireListed(db, "kargofirma", request.kargoFirma, QStringLiteral("Cargo company"));
 
     Transaction tx(db);
-    // Writing first takes the database's write lock before the basket is read, so two sends of
-    // the same basket cannot both see its selected lines.
+    // On SQLite, writing first takes the database's write lock before the basket is read, so
+    // two sends of the same basket cannot both see its selected lines. PostgreSQL lets them
+    // run side by side: there the lines are locked as they are read, so that a second send
+    // waits for the first and then sees only the lines the first left.
     const QString now = NowText();
     const qint64 siparisId = db.Insert(
         QStringLiteral("INSERT INTO siparis (cari_id, veren_id, tarih, durum, teslim_id, kargo_id,"
@@ -54,8 +56,9 @@ std::optional<qint64> SubmitOrder(Database &db, const Caller &caller, const Orde
     {
         QSqlQuery q = db.Exec(QStringLiteral("SELECT b.id, b.stok_id, b.veren_id, b.miktar, %1"
                                              " FROM sepet b WHERE b.cari_id = ? AND b.sec = 1"
-                                             " ORDER BY b.id")
-                                  .arg(StoredLineColumns("b")),
+                                             " ORDER BY b.id%2")
+                                  .arg(StoredLineColumns("b"),
+                                       db.IsSqlite() ? QString() : QStringLiteral(" FOR UPDATE")),
                               {caller.customer.id});
         const RowValues row(q);
         while (q.next())

@@ -39,6 +39,8 @@ public:
     appserver::Database &Db() { return m_pool->ForThisThread(); }
     appserver::MethodHandlers &Handlers() { return m_handlers; }
     bool IsSqlite() const { return m_scratch.IsSqlite(); }
+    // How to open another connection to it, as a second server thread would.
+    const appserver::DatabaseOptions &Options() const { return m_scratch.Options(); }
 
     // A fresh session record acting for a customer as a user (0: none).
     static std::unique_ptr<TSonucBilgisi> Session(int carino, int sirano, int musteriTipi = 3);

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 #include <functional>
+#include <future>
 
 using namespace testsupport;
 
@@ -25,6 +26,7 @@ private slots:
 
     void shouldTurnTheSelectedLinesIntoOneOrder();
     void shouldAnswerFalseWhenNothingIsSelected();
+    void shouldOrderTheLinesLeftWhenAnotherSendOfTheBasketCommitsFirst();
     void shouldLeaveEverythingAsItWasWhenALineCannotBeSaved();
     void shouldRefuseBadOrdersWithoutChangingAnything_data();
     void shouldRefuseBadOrdersWithoutChangingAnything();
@@ -202,6 +204,40 @@ void TestOrdersOrders::shouldAnswerFalseWhenNothingIsSelected()
     QCOMPARE(Basket(), before);
     QCOMPARE(m_fixture->Count(QStringLiteral("siparis")), 0);
     QCOMPARE(m_fixture->Count(QStringLiteral("siparis_satir")), 0);
+}
+
+void TestOrdersOrders::shouldOrderTheLinesLeftWhenAnotherSendOfTheBasketCommitsFirst()
+{
+    // Two users of one account send its basket at once: the one that commits first takes the
+    // lines it saw, the other orders what is left, and neither fails.
+    const int taken = AddLine(1, 3, true);
+    const int left = AddLine(2, 4, true);
+    appserver::Database other(m_fixture->Options());
+    appserver::Transaction first(other);
+    other.Exec(m_fixture->IsSqlite()
+                   ? QStringLiteral("SELECT id FROM sepet WHERE cari_id = 1")
+                   : QStringLiteral("SELECT id FROM sepet WHERE cari_id = 1 FOR UPDATE"));
+    auto second = std::async(std::launch::async, [this] {
+        auto client = m_fixture->Connect();
+        return (*client)->SiparisKaydet(OrdersFixture::Session(1, 1), 1, 1, 1, QString(), 1, 1);
+    });
+    // The second send is on its way, waiting for the first's locks.
+    QTest::qWait(700);
+    other.Exec(QStringLiteral("DELETE FROM sepet WHERE id = ?"), {taken});
+    first.Commit();
+
+    bool placed = false;
+    try {
+        placed = second.get();
+    } catch (const platform::Error &e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(placed);
+    QCOMPARE(Basket(), QString());
+    const QVariant ordered =
+        m_fixture->Db().Scalar(QStringLiteral("SELECT sepet_sirano FROM siparis_satir"));
+    QCOMPARE(ordered.toInt(), left);
+    QCOMPARE(m_fixture->Count(QStringLiteral("siparis_satir")), 1);
 }
 
 void TestOrdersOrders::shouldLeaveEverythingAsItWasWhenALineCannotBeSaved()
