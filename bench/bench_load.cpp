@@ -2,6 +2,7 @@
 // basket additions with the basket read back, and orders of the lines added, for a fixed time.
 //
 //     bench_load [--seconds S] [--clients C] [--items N] [--think-ms T]
+//                [--target HOST:PORT [--pg-host H --pg-port P --pg-db D --pg-user U]]
 //
 // Defaults: 60 s, 200 clients, a 20,000-item demo database seeded into a temporary folder,
 // no pause between a client's calls (every client calls again as soon as it has its answer,
@@ -15,6 +16,11 @@
 // not merge into each other's lines, every client adds items of its own range only and selects
 // only the lines it added; an order may still take another client's selected lines with it,
 // which leaves the other's order empty (SiparisKaydet false), not failed.
+//
+// With --target the clients call a deployment that runs already (one dorvena-appserver, or a
+// load balancer in front of several) on a demo database seeded with N items; with the --pg-*
+// options (password in DORVENA_PG_PASSWORD) its database is read for a catalogue number to
+// search for and for the count of orders made.
 #include "benchstats.h"
 
 #include "appserver/data/database.h"
@@ -51,6 +57,9 @@ struct Options
     int clients = 200;
     int items = 20000;
     int thinkMs = 0;
+    QString targetHost; // empty: a server in this process
+    quint16 targetPort = 0;
+    appserver::DatabaseOptions pg; // of the target, when given
 };
 
 struct Tally
@@ -84,6 +93,7 @@ private:
 struct Shared
 {
     Options options;
+    QString host = QStringLiteral("127.0.0.1");
     quint16 port = 0;
     QStringList texts;
     std::vector<std::unique_ptr<TSonucBilgisi>> sessions; // one per demo user
@@ -115,7 +125,7 @@ public:
     void Run()
     {
         platform::Connection connection;
-        connection.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        connection.SetParam(QStringLiteral("HostName"), m_shared.host);
         connection.SetParam(QStringLiteral("Port"), QString::number(m_shared.port));
         // A call stuck beyond this counts as an error instead of holding the run up.
         connection.SetParam(QStringLiteral("CommunicationTimeout"), QStringLiteral("30000"));
@@ -230,19 +240,40 @@ private:
 Options Parse(const QStringList &args)
 {
     Options o;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const int value = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--seconds"))
+    const QString usage =
+        QStringLiteral("usage: bench_load [--seconds S] [--clients C] [--items N] [--think-ms T] "
+                       "[--target HOST:PORT [--pg-host H --pg-port P --pg-db D --pg-user U]]");
+    for (int i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            throw platform::Error(usage);
+        const QString &name = args[i], &text = args[i + 1];
+        const int value = text.toInt();
+        if (name == QLatin1String("--seconds"))
             o.seconds = std::clamp(value, 1, 600);
-        else if (args[i] == QLatin1String("--clients"))
+        else if (name == QLatin1String("--clients"))
             o.clients = std::clamp(value, 1, 1000);
-        else if (args[i] == QLatin1String("--items"))
+        else if (name == QLatin1String("--items"))
             o.items = std::clamp(value, 1000, 1000000);
-        else if (args[i] == QLatin1String("--think-ms"))
+        else if (name == QLatin1String("--think-ms"))
             o.thinkMs = std::clamp(value, 0, 60000);
+        else if (name == QLatin1String("--target")) {
+            const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+            o.targetHost = text.left(colon);
+            o.targetPort = quint16(text.mid(colon + 1).toUInt());
+            if (colon <= 0 || o.targetPort == 0)
+                throw platform::Error(usage);
+        } else if (name == QLatin1String("--pg-host")) {
+            o.pg.driver = QStringLiteral("QPSQL");
+            o.pg.host = text;
+            o.pg.password = qEnvironmentVariable("DORVENA_PG_PASSWORD");
+        } else if (name == QLatin1String("--pg-port"))
+            o.pg.port = value;
+        else if (name == QLatin1String("--pg-db"))
+            o.pg.name = text;
+        else if (name == QLatin1String("--pg-user"))
+            o.pg.user = text;
         else
-            throw platform::Error(QStringLiteral(
-                "usage: bench_load [--seconds S] [--clients C] [--items N] [--think-ms T]"));
+            throw platform::Error(usage);
     }
     return o;
 }
@@ -253,43 +284,62 @@ qint64 Count(appserver::Database &db, const char *table)
     return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
 }
 
+QStringList SearchTexts(appserver::Database &db, int items)
+{
+    QString oem =
+        db.Scalar(QStringLiteral("SELECT oem1 FROM stok WHERE id = ?"), {items / 2 + 1}).toString();
+    return {QStringLiteral("ANK-1001"), QStringLiteral("FREN BALATASI"),
+            QStringLiteral("AMORTİSÖR ÖN"), oem.remove(QLatin1Char(' ')).left(7),
+            QStringLiteral("KAPLUMBAGA")};
+}
+
 int Run(const Options &options)
 {
     QTemporaryDir dir;
-    appserver::DatabaseOptions dbOptions;
-    dbOptions.path = dir.filePath(QStringLiteral("dorvena.sqlite"));
+    appserver::DatabaseOptions dbOptions = options.pg;
+    const bool inProcess = options.targetHost.isEmpty();
+    const bool database = inProcess || !options.pg.host.isEmpty();
+    if (inProcess)
+        dbOptions.path = dir.filePath(QStringLiteral("dorvena.sqlite"));
     Shared shared;
     shared.options = options;
     qint64 ordersBefore = 0;
-    {
+    if (database) {
         appserver::Database db(dbOptions);
-        appserver::MigrateSchema(db, appserver::AllSchemaSteps());
-        appserver::DemoOptions demo;
-        demo.items = options.items;
-        appserver::SeedDemo(db, demo);
+        if (inProcess) {
+            appserver::MigrateSchema(db, appserver::AllSchemaSteps());
+            appserver::DemoOptions demo;
+            demo.items = options.items;
+            appserver::SeedDemo(db, demo);
+        }
         ordersBefore = Count(db, "siparis");
-        QString oem =
-            db.Scalar(QStringLiteral("SELECT oem1 FROM stok WHERE id = ?"), {options.items / 2 + 1})
-                .toString();
+        shared.texts = SearchTexts(db, options.items);
+    } else {
         shared.texts = {QStringLiteral("ANK-1001"), QStringLiteral("FREN BALATASI"),
-                        QStringLiteral("AMORTİSÖR ÖN"), oem.remove(QLatin1Char(' ')).left(7),
-                        QStringLiteral("KAPLUMBAGA")};
+                        QStringLiteral("AMORTİSÖR ÖN"), QStringLiteral("KAPLUMBAGA")};
     }
 
-    appserver::DatabasePool pool(dbOptions);
+    std::unique_ptr<appserver::DatabasePool> pool;
     appserver::MethodHandlers handlers;
-    appserver::RegisterAllMethods(handlers, pool);
-    appserver::ServerOptions serverOptions;
-    serverOptions.address = "127.0.0.1";
-    serverOptions.port = 0;
-    serverOptions.workers = 4;
-    appserver::HttpServer server(serverOptions, handlers);
-    server.Start();
-    shared.port = server.Port();
+    std::unique_ptr<appserver::HttpServer> server;
+    if (inProcess) {
+        pool = std::make_unique<appserver::DatabasePool>(dbOptions);
+        appserver::RegisterAllMethods(handlers, *pool);
+        appserver::ServerOptions serverOptions;
+        serverOptions.address = "127.0.0.1";
+        serverOptions.port = 0;
+        serverOptions.workers = 4;
+        server = std::make_unique<appserver::HttpServer>(serverOptions, handlers);
+        server->Start();
+        shared.port = server->Port();
+    } else {
+        shared.host = options.targetHost;
+        shared.port = options.targetPort;
+    }
 
     {
         platform::Connection connection;
-        connection.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        connection.SetParam(QStringLiteral("HostName"), shared.host);
         connection.SetParam(QStringLiteral("Port"), QString::number(shared.port));
         connection.Open();
         TServerMethods1Client proxy(&connection);
@@ -302,10 +352,11 @@ int Run(const Options &options)
         }
     }
 
-    std::printf(
-        "%d clients, %d s, %d items, think %d ms; server: 1 io thread, 4 workers; %u cores\n",
-        options.clients, options.seconds, options.items, options.thinkMs,
-        std::thread::hardware_concurrency());
+    std::printf("%d clients, %d s, %d items, think %d ms; server: %s; %u cores\n", options.clients,
+                options.seconds, options.items, options.thinkMs,
+                inProcess ? "in this process, 1 io thread, 4 workers"
+                          : qPrintable(QStringLiteral("%1:%2").arg(shared.host).arg(shared.port)),
+                std::thread::hardware_concurrency());
     std::fflush(stdout);
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < options.clients; ++i)
@@ -325,7 +376,8 @@ int Run(const Options &options)
         t.join();
     const double seconds = wall.elapsed() / 1000.0;
     const long long rssKb = bench::ProcStatus("VmRSS");
-    server.Stop();
+    if (server)
+        server->Stop();
 
     Tally total;
     for (auto &c : clients) {
@@ -351,11 +403,13 @@ int Run(const Options &options)
                 double(calls) / seconds, errors);
     std::printf("orders placed %ld, empty (lines taken by another client's order) %ld\n",
                 total.ordersPlaced, total.ordersEmpty);
-    std::printf("process (server and clients): %lld threads under load, VmRSS %.1f MB at the end\n",
-                threadsUnderLoad, rssKb / 1024.0);
+    std::printf("process (%s): %lld threads under load, VmRSS %.1f MB at the end\n",
+                inProcess ? "server and clients" : "clients", threadsUnderLoad, rssKb / 1024.0);
     for (const QString &text : shared.errors.Texts())
         std::printf("error: %s\n", qPrintable(text));
 
+    if (!database)
+        return errors == 0 ? 0 : 1;
     appserver::Database db(dbOptions);
     const qint64 made = Count(db, "siparis") - ordersBefore;
     std::printf("orders in the database afterwards: %lld new (%s the placed count)\n", made,
