@@ -309,12 +309,51 @@ void SmtpSend(const RelaySettings &relay, const OutgoingMail &mail,
     }
 }
 
+namespace {
+
+// The outbox's turn among the server instances on one PostgreSQL database: a session lock,
+// which the database gives back by itself should the instance holding it die.
+class OutboxTurn
+{
+public:
+    explicit OutboxTurn(Database &db) : m_db(db)
+    {
+        m_held =
+            db.IsSqlite() ||
+            db.Scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext('dorvena-outbox'))"))
+                .toBool();
+    }
+    ~OutboxTurn()
+    {
+        if (!m_held || m_db.IsSqlite())
+            return;
+        try {
+            m_db.Exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('dorvena-outbox'))"));
+        } catch (const platform::Error &) {
+            // A connection that broke has given the lock back with itself.
+        }
+    }
+    OutboxTurn(const OutboxTurn &) = delete;
+    OutboxTurn &operator=(const OutboxTurn &) = delete;
+
+    bool Held() const { return m_held; }
+
+private:
+    Database &m_db;
+    bool m_held = false;
+};
+
+} // namespace
+
 DeliveryRound DeliverQueuedMail(Database &db, const MailTransport &transport)
 {
     DeliveryRound round;
     const RelaySettings relay = ReadRelaySettings(db);
     if (!relay.Configured())
         return round;
+    const OutboxTurn turn(db);
+    if (!turn.Held())
+        return round; // another instance delivers now; what it leaves waits for our next round
     for (const OutboxRow &row : PendingRows(db)) {
         OutgoingMail mail;
         mail.id = row.id;

@@ -88,6 +88,8 @@ struct DeliveryRound
 // took as delivered (forgetting a requested password, which the outbox need not keep once it
 // has gone). A refused mail keeps its reason and is tried again in a later round; the round
 // stops at the first sign that the relay cannot be reached. Nothing happens without a relay.
+// Several server instances on one PostgreSQL database take turns: a round finds nothing to do
+// while another instance's round runs, so no mail goes out twice.
 DeliveryRound DeliverQueuedMail(Database &db, const MailTransport &transport);
 
 // A mail still waiting in the outbox, for the administrator.

@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace appserver::content;
 
@@ -41,6 +43,7 @@ private slots:
     void recipientIsTheRowsOwnElseTheFirmsInbox();
     void refusedMailIsTriedAgainUntilGivenUp();
     void unreachableRelayStopsTheRoundWithoutCountingAnAttempt();
+    void serversOnOneDatabaseSendEachMailOnce();
     void sentMailReachesTheSmtpServer();
 
 private:
@@ -298,6 +301,38 @@ void TestMailRelay::unreachableRelayStopsTheRoundWithoutCountingAnAttempt()
     QCOMPARE(int(recorder.sent.size()), 1);
     QCOMPARE(Column(*m_db, first, "deneme").toInt(), 0);
     QCOMPARE(int(QueuedMails(*m_db).size()), 2);
+}
+
+void TestMailRelay::serversOnOneDatabaseSendEachMailOnce()
+{
+    if (m_scratch->IsSqlite())
+        QSKIP("Server instances share a PostgreSQL database (set B2B_TEST_PGSQL)");
+    Configure();
+    for (int i = 0; i < 5; ++i)
+        Queue(QStringLiteral("mail"), QStringLiteral("ahmet@dorvena.example"),
+              QStringLiteral("Fren %1").arg(i));
+    // Two instances' relays wake together; each mail takes a while to hand over.
+    std::atomic<int> sent{0};
+    const MailTransport slow = [&sent](const RelaySettings &, const OutgoingMail &) {
+        ++sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    };
+    int delivered[2] = {0, 0};
+    std::vector<std::thread> instances;
+    for (int i = 0; i < 2; ++i)
+        instances.emplace_back([&, i] {
+            appserver::Database own(m_scratch->Options());
+            delivered[i] = DeliverQueuedMail(own, slow).delivered;
+        });
+    for (std::thread &t : instances)
+        t.join();
+
+    QCOMPARE(sent.load(), 5);
+    QCOMPARE(delivered[0] + delivered[1], 5);
+    QVERIFY(QueuedMails(*m_db).empty());
+    // The turn is given back: a later round finds the next mail.
+    Queue(QStringLiteral("mail"), QStringLiteral("ahmet@dorvena.example"), QStringLiteral("Son"));
+    QCOMPARE(DeliverQueuedMail(*m_db, slow).delivered, 1);
 }
 
 void TestMailRelay::sentMailReachesTheSmtpServer()
