@@ -16,6 +16,7 @@
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
 #include "appserver/modules.h"
+#include "appserver/orders/stocksearch.h"
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
 #include "platform/connection.h"
@@ -154,8 +155,11 @@ void RunSize(const Size &size, const appserver::DatabaseOptions &where, int reps
     std::printf("\n%d items on %s (server: 1 io thread, 4 workers; one client, sequential "
                 "calls)\n",
                 size.items, options.driver == QLatin1String("QPSQL") ? "PostgreSQL" : "SQLite");
-    std::printf("%-16s %6s %5s %10s %10s %10s %10s %10s\n", "text", "rows", "n", "first ms",
-                "p50 ms", "p90 ms", "p99 ms", "max ms");
+    std::printf("%-16s %6s %5s %10s %10s %10s %10s %10s %11s %11s\n", "text", "rows", "n",
+                "first ms", "p50 ms", "p90 ms", "p99 ms", "max ms", "query p50", "query p99");
+    // The query alone, in this process, tells the search's plan apart from the answer's way
+    // through the transport.
+    appserver::Database direct(options);
     for (const QString &text : texts) {
         // The first call of a text is shown apart: it may read pages the others find cached.
         QElapsedTimer t;
@@ -173,10 +177,19 @@ void RunSize(const Size &size, const appserver::DatabaseOptions &where, int reps
             ms.push_back(t.nsecsElapsed() / 1e6);
         }
         const bench::Percentiles p = bench::PercentilesOf(ms);
+        std::vector<double> queryMs;
+        budget.restart();
+        while (int(queryMs.size()) < reps &&
+               (queryMs.size() < 5 || budget.elapsed() < budgetSeconds * 1000)) {
+            t.restart();
+            appserver::orders::SearchStock(direct, text);
+            queryMs.push_back(t.nsecsElapsed() / 1e6);
+        }
+        const bench::Percentiles q = bench::PercentilesOf(queryMs);
         // Padded as characters, not bytes, so the Turkish letters keep the columns straight.
         const QString label = (QLatin1Char('"') + text + QLatin1Char('"')).leftJustified(16);
-        std::printf("%s %6d %5zu %10.2f %10.2f %10.2f %10.2f %10.2f\n", qPrintable(label), rows,
-                    p.n, first, p.p50, p.p90, p.p99, p.max);
+        std::printf("%s %6d %5zu %10.2f %10.2f %10.2f %10.2f %10.2f %11.2f %11.2f\n",
+                    qPrintable(label), rows, p.n, first, p.p50, p.p90, p.p99, p.max, q.p50, q.p99);
         std::fflush(stdout);
     }
     connection.Close();

@@ -89,6 +89,9 @@ Database::Database(const DatabaseOptions &options) : m_connectionName(NextConnec
         Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         Exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Pages read through a memory map instead of a copy each: a search that walks many
+        // index rows spends half its time in those copies otherwise.
+        Exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
     } else {
         Exec(QStringLiteral("SET lock_timeout = %1").arg(options.lockWaitMs));
     }

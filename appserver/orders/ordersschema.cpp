@@ -133,6 +133,8 @@ std::vector<SchemaStep> OrdersSchema()
         // The stock search reads an index instead of every item (stocksearchindex.h); an
         // older database gets it filled from the items it holds.
         {"orders", 2, {}, [](Database &db) { orders::CreateStockSearchIndex(db); }},
+        // A common word is found by walking the items in code order (stocksearchindex.h).
+        {"orders", 3, {}, [](Database &db) { orders::CreateStockOrderIndexes(db); }},
     };
 }
 

@@ -6,8 +6,11 @@
 #include "appserver/data/database.h"
 #include "appserver/data/textfold.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace appserver::orders {
 namespace {
@@ -53,6 +56,289 @@ std::vector<StockItem> ReadAll(QSqlQuery query)
     return items;
 }
 
+// Every word's condition, with its values: what decides, whichever way the rows are found.
+struct Filter
+{
+    QString sql;
+    QVariantList values;
+};
+
+Filter WordsFilter(const QStringList &words)
+{
+    Filter filter;
+    QStringList conditions;
+    for (const QString &word : words) {
+        const bool number = HasDigit(word);
+        conditions << WordCondition(number);
+        AddWordValues(filter.values, word, number);
+    }
+    filter.sql = conditions.join(QStringLiteral(" AND "));
+    return filter;
+}
+
+// The smallest key above every key that starts with `key`, in code point order (which is the
+// byte order both databases compare the code key in): its last character raised by one. A key
+// is letters and digits, so its last character is never the highest one.
+QString NextKey(const QString &key)
+{
+    QList<uint> codePoints = key.toUcs4();
+    ++codePoints.last();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()),
+                             codePoints.size());
+}
+
+// The page across the tiers of the order (exact code, code prefix, the rest): each tier gives
+// its rows in order, the first `offset` rows of all are passed over and `limit` are kept.
+class Page
+{
+public:
+    Page(int offset, int limit) : m_skip(std::max(offset, 0)), m_left(limit) {}
+
+    // Rows a tier is still asked for: those passed over and those kept.
+    qint64 Want() const { return m_skip + m_left; }
+    bool Full() const { return m_left == 0; }
+    void Add(qint64 id)
+    {
+        if (m_skip > 0)
+            --m_skip;
+        else if (m_left > 0) {
+            m_ids.push_back(id);
+            --m_left;
+        }
+    }
+    const std::vector<qint64> &Ids() const { return m_ids; }
+
+private:
+    qint64 m_skip;
+    qint64 m_left;
+    std::vector<qint64> m_ids;
+};
+
+// A row met in code order, where a later part of the walk goes on from.
+struct Position
+{
+    qint64 id = 0;
+    QString kod;
+};
+
+// What a walk found: how many rows, and the last, to go on from.
+struct Walked
+{
+    qint64 rows = 0;
+    std::optional<Position> last;
+};
+
+// The search through the indexes. The code-prefix tiers come from a range of the code key
+// index: few rows are sorted, many walked in code order. The rest is walked in code order
+// (stok_sira) for a while; when the words prove rare there, the trigram index narrows the
+// remaining rows, which are then sorted. A common word fills its page within a short walk; a
+// rare one would need a walk through most items, and is found by the index in a few reads.
+class IndexedSearch
+{
+public:
+    IndexedSearch(Database &db, const QStringList &words, const SearchTuning &tuning, Page &page)
+        : m_db(db), m_words(words), m_filter(WordsFilter(words)), m_tuning(tuning), m_page(page),
+          m_first(CodeKey(words.first())), m_next(NextKey(m_first)), m_key(CodeKeyExpression(db))
+    {
+    }
+
+    void Run()
+    {
+        Head();
+        if (!m_page.Full())
+            Rest();
+    }
+
+private:
+    // Exact code and code prefix: the rows whose code key starts with the first word's.
+    void Head()
+    {
+        const QString inRange = QStringLiteral("%1 >= ? AND %1 < ?").arg(m_key);
+        const QVariantList range{m_first, m_next};
+        const int count =
+            m_db.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stok s WHERE %1"
+                                       " LIMIT ?) x")
+                            .arg(inRange),
+                        range + QVariantList{m_tuning.denseHead})
+                .toInt();
+        if (count < m_tuning.denseHead) {
+            AddIds(Query(QStringLiteral("SELECT s.id FROM stok s WHERE %1 AND %2"
+                                        " ORDER BY CASE WHEN s.kodkey = ? THEN 0 ELSE 1 END,"
+                                        " s.kod, s.id LIMIT ?")
+                             .arg(inRange, m_filter.sql),
+                         range + m_filter.values + QVariantList{m_first, m_page.Want()}));
+            return;
+        }
+        AddIds(Query(QStringLiteral("SELECT s.id FROM stok s WHERE s.kodkey = ? AND %1"
+                                    " ORDER BY s.kod, s.id LIMIT ?")
+                         .arg(m_filter.sql),
+                     QVariantList{m_first} + m_filter.values + QVariantList{m_page.Want()}));
+        if (!m_page.Full())
+            Walk(inRange + QStringLiteral(" AND s.kodkey <> ?"), range + QVariantList{m_first}, {},
+                 0);
+    }
+
+    // Every other row, by code.
+    void Rest()
+    {
+        const QString outOfRange = QStringLiteral("(%1 < ? OR %1 >= ?)").arg(m_key);
+        const QVariantList range{m_first, m_next};
+        QVariantList narrowingValues;
+        const QString narrowing = StockIndexCondition(m_db, m_words, narrowingValues);
+        if (narrowing.isEmpty()) {
+            // Only short words: the index cannot tell the rows apart, and such words are common.
+            Walk(outOfRange, range, {}, 0);
+            return;
+        }
+        const double items =
+            std::max(1.0, m_db.Scalar(QStringLiteral("SELECT MAX(id) FROM stok")).toDouble());
+        // A word with a digit is also looked for in the compact text, which the walk computes
+        // for every row it passes: several times the cost of the plain tests.
+        const double rowCost =
+            1 + 8 * double(std::count_if(m_words.begin(), m_words.end(), HasDigit));
+        const int probe = m_tuning.probeRows > 0
+                              ? m_tuning.probeRows
+                              : int(std::clamp(items / 200, 1000.0, 5000.0) / rowCost);
+        const Walked probed = Walk(outOfRange, range, {}, probe);
+        if (m_page.Full())
+            return;
+        // The share of rows the words matched so far judges the rest: walking on costs the
+        // rows it takes to fill the page at that share, narrowing about the matches there are.
+        const double share = double(probed.rows) / probe;
+        const double walkRows = share > 0 ? m_page.Want() / share : HUGE_VAL;
+        // The trigram index narrows by the long words only: each short word lets through
+        // rows the exact test then drops, about as many again as it keeps.
+        const auto shortWords = std::count_if(m_words.begin(), m_words.end(), [](const QString &w) {
+            return CodeKey(w).toUcs4().size() < 3;
+        });
+        const double narrowedRows = share * items * std::pow(2.0, double(shortWords));
+        if (walkRows * rowCost <= m_tuning.walkBias * narrowedRows) {
+            Walk(outOfRange, range, probed.last, 0);
+            return;
+        }
+        QString sql = QStringLiteral("SELECT s.id FROM stok s%1 WHERE %2 AND %3 AND %4")
+                          .arg(m_db.IsSqlite() ? QStringLiteral(" NOT INDEXED") : QString(),
+                               narrowing, outOfRange, m_filter.sql);
+        QVariantList values = narrowingValues + range + m_filter.values;
+        if (probed.last) {
+            sql += QStringLiteral(" AND (s.kod, s.id) > (?, ?)");
+            values << probed.last->kod << probed.last->id;
+        }
+        values << m_page.Want();
+        AddIds(Query(sql + QStringLiteral(" ORDER BY s.kod, s.id LIMIT ?"), values));
+    }
+
+    // The rows of `where` that the words match, in code order after `after`, into the page;
+    // with a `budget`, only among that many rows.
+    Walked Walk(const QString &where, const QVariantList &whereValues,
+                const std::optional<Position> &after, int budget)
+    {
+        const QString hint = StockOrderIndexHint(m_db);
+        QVariantList values;
+        QString from = QStringLiteral("stok s") + hint;
+        QString conditions = where + QStringLiteral(" AND ") + m_filter.sql;
+        QString start;
+        QVariantList startValues;
+        if (after) {
+            start = QStringLiteral("(s.kod, s.id) > (?, ?)");
+            startValues << after->kod << after->id;
+        }
+        QString sql;
+        if (budget > 0) {
+            sql = QStringLiteral("SELECT s.id, s.kod FROM (SELECT s.id, s.kod, s.kodkey, s.aramakey"
+                                 " FROM %1%2 ORDER BY s.kod, s.id LIMIT ?) s WHERE %3 LIMIT ?")
+                      .arg(from, start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + start,
+                           conditions);
+            values << startValues << budget << whereValues << m_filter.values << m_page.Want();
+        } else {
+            if (!start.isEmpty())
+                conditions = start + QStringLiteral(" AND ") + conditions;
+            sql = QStringLiteral("SELECT s.id, s.kod FROM %1 WHERE %2 ORDER BY s.kod, s.id LIMIT ?")
+                      .arg(from, conditions);
+            values << startValues << whereValues << m_filter.values << m_page.Want();
+        }
+        QSqlQuery query = m_db.Exec(sql, values);
+        Walked walked;
+        while (query.next()) {
+            walked.last = Position{query.value(0).toLongLong(), query.value(1).toString()};
+            m_page.Add(walked.last->id);
+            ++walked.rows;
+        }
+        return walked;
+    }
+
+    QSqlQuery Query(const QString &sql, const QVariantList &values)
+    {
+        return m_db.Exec(sql, values);
+    }
+
+    void AddIds(QSqlQuery query)
+    {
+        while (query.next())
+            m_page.Add(query.value(0).toLongLong());
+    }
+
+    Database &m_db;
+    const QStringList &m_words;
+    const Filter m_filter;
+    const SearchTuning &m_tuning;
+    Page &m_page;
+    const QString m_first; // the first word's code key: the code-prefix tiers are its range
+    const QString m_next;
+    const QString m_key;
+};
+
+// The items of `ids`, in that order.
+std::vector<StockItem> ReadItems(Database &db, const std::vector<qint64> &ids)
+{
+    if (ids.empty())
+        return {};
+    // The ids are numbers the database gave: written into the statement, not bound one by one.
+    QStringList list;
+    list.reserve(qsizetype(ids.size()));
+    for (const qint64 id : ids)
+        list << QString::number(id);
+    std::vector<StockItem> found =
+        ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE s.id IN (%2)")
+                            .arg(StockItemColumns(), list.join(QLatin1Char(',')))));
+    QHash<qint64, qsizetype> at;
+    at.reserve(qsizetype(ids.size()));
+    for (qsizetype i = 0; i < qsizetype(ids.size()); ++i)
+        at.insert(ids[size_t(i)], i);
+    std::vector<StockItem> items(ids.size());
+    std::vector<bool> filled(ids.size(), false);
+    for (StockItem &item : found) {
+        const qsizetype i = at.value(item.id, -1);
+        if (i < 0)
+            continue;
+        items[size_t(i)] = std::move(item);
+        filled[size_t(i)] = true;
+    }
+    // An item removed between the two reads is left out, not shown empty.
+    std::vector<StockItem> kept;
+    kept.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (filled[i])
+            kept.push_back(std::move(items[i]));
+    }
+    return kept;
+}
+
+// Every item read and sorted: the reference the indexed search must agree with.
+std::vector<StockItem> ScanStock(Database &db, const QStringList &words, int limit, int offset)
+{
+    const Filter filter = WordsFilter(words);
+    const QString first = CodeKey(words.first());
+    QVariantList values = filter.values;
+    values << first << LikeLiteral(first) + QLatin1Char('%') << limit << std::max(offset, 0);
+    return ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE %2"
+                                          " ORDER BY CASE WHEN s.kodkey = ? THEN 0"
+                                          " WHEN s.kodkey LIKE ? ESCAPE '\\' THEN 1 ELSE 2 END,"
+                                          " s.kod, s.id LIMIT ? OFFSET ?")
+                               .arg(StockItemColumns(), filter.sql),
+                           values));
+}
+
 } // namespace
 
 QStringList SearchWords(const QString &text)
@@ -80,33 +366,17 @@ QString CodeKey(const QString &foldedWord)
 }
 
 std::vector<StockItem> SearchStock(Database &db, const QString &text, int limit, int offset,
-                                   SearchPlan plan)
+                                   SearchPlan plan, const SearchTuning &tuning)
 {
     const QStringList words = SearchWords(text);
     if (words.isEmpty() || limit <= 0)
         return {};
-    QStringList conditions;
-    QVariantList values;
-    if (plan == SearchPlan::Indexed) {
-        const QString narrowing = StockIndexCondition(db, words, values);
-        if (!narrowing.isEmpty())
-            conditions << narrowing;
-    }
-    for (const QString &word : words) {
-        const bool number = HasDigit(word);
-        conditions << WordCondition(number);
-        AddWordValues(values, word, number);
-    }
-    const QString first = CodeKey(words.first());
-    values << first << LikeLiteral(first) + QLatin1Char('%') << std::min(limit, kMaxListRows)
-           << std::max(offset, 0);
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM stok s WHERE %2"
-                       " ORDER BY CASE WHEN s.kodkey = ? THEN 0"
-                       " WHEN s.kodkey LIKE ? ESCAPE '\\' THEN 1 ELSE 2 END, s.kod, s.id"
-                       " LIMIT ? OFFSET ?")
-            .arg(StockItemColumns(), conditions.join(QStringLiteral(" AND ")));
-    return ReadAll(db.Exec(sql, values));
+    limit = std::min(limit, kMaxListRows);
+    if (plan == SearchPlan::Scan)
+        return ScanStock(db, words, limit, offset);
+    Page page(offset, limit);
+    IndexedSearch(db, words, tuning, page).Run();
+    return ReadItems(db, page.Ids());
 }
 
 std::vector<StockItem> NewStock(Database &db)

@@ -30,11 +30,28 @@ QString CodeKey(const QString &foldedWord);
 // Exact code matches come first, then code prefixes, then the rest by code. At most `limit`
 // items from `offset`. A text without usable words finds nothing.
 //
-// The trigram index (stocksearchindex.h) narrows the rows first; Scan reads every item
-// instead, the reference the index must agree with.
+// Indexed reads the items through the indexes (stocksearchindex.h), choosing per text between
+// walking the items in code order until the page is full, which is cheap for a common word,
+// and narrowing them through the trigram index, which is cheap for a rare one. Scan reads every
+// item instead, the reference the indexed search must agree with.
 enum class SearchPlan { Indexed, Scan };
+
+// How the indexed search chooses its way; the defaults suit any size. Tests set them to force
+// each way on a few items.
+struct SearchTuning
+{
+    // Items the walk looks at before it judges how common the text is; 0: from the size.
+    int probeRows = 0;
+    // How many items walked cost as much as one narrowed through the trigram index: the walk
+    // goes on while it is expected to be cheaper.
+    double walkBias = 12;
+    // Code-prefix matches from which they are walked in code order instead of sorted.
+    int denseHead = 4000;
+};
+
 std::vector<StockItem> SearchStock(Database &db, const QString &text, int limit = kMaxListRows,
-                                   int offset = 0, SearchPlan plan = SearchPlan::Indexed);
+                                   int offset = 0, SearchPlan plan = SearchPlan::Indexed,
+                                   const SearchTuning &tuning = {});
 
 // The new items, or the campaign items, by code; at most kMaxMarketingRows.
 std::vector<StockItem> NewStock(Database &db);

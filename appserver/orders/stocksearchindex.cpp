@@ -115,6 +115,27 @@ void CreateStockSearchIndex(Database &db)
                 .arg(IndexedText(QStringLiteral("s"))));
 }
 
+void CreateStockOrderIndexes(Database &db)
+{
+    if (db.IsSqlite()) {
+        // The id is named so that equal codes keep their order by id, as the search sorts.
+        db.Exec(QStringLiteral("CREATE INDEX stok_sira ON stok(kod, id, kodkey, aramakey)"));
+        return;
+    }
+    db.Exec(QStringLiteral("CREATE INDEX stok_sira ON stok (kod, id) INCLUDE (kodkey, aramakey)"));
+    db.Exec(QStringLiteral("CREATE INDEX stok_kodkey_bayt ON stok ((kodkey COLLATE \"C\"))"));
+}
+
+QString StockOrderIndexHint(const Database &db)
+{
+    return db.IsSqlite() ? QStringLiteral(" INDEXED BY stok_sira") : QString();
+}
+
+QString CodeKeyExpression(const Database &db)
+{
+    return db.IsSqlite() ? QStringLiteral("s.kodkey") : QStringLiteral("(s.kodkey COLLATE \"C\")");
+}
+
 void LoadStockInBulk(Database &db, const std::function<void()> &load)
 {
     {
@@ -125,13 +146,22 @@ void LoadStockInBulk(Database &db, const std::function<void()> &load)
             db.Exec(QStringLiteral("DROP TABLE IF EXISTS stok_ara"));
         } else {
             db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_ara"));
+            db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_kodkey_bayt"));
         }
+        db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_sira"));
         tx.Commit();
     }
     const auto rebuild = [&db] {
-        Transaction tx(db);
-        CreateStockSearchIndex(db);
-        tx.Commit();
+        {
+            Transaction tx(db);
+            CreateStockSearchIndex(db);
+            CreateStockOrderIndexes(db);
+            tx.Commit();
+        }
+        // PostgreSQL plans the walk in code order from the table's statistics, which a bulk
+        // load leaves stale until autovacuum comes round.
+        if (!db.IsSqlite())
+            db.Exec(QStringLiteral("ANALYZE stok"));
     };
     try {
         load();

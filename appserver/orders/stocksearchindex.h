@@ -22,9 +22,23 @@ namespace appserver::orders {
 // Creates the index and fills it from the items there are; the orders schema's step 2.
 void CreateStockSearchIndex(Database &db);
 
-// Runs `load`, which adds many items at once, with the index taken away, and builds it again
-// afterwards in one pass (also when `load` fails): far faster than keeping it up to date row by
-// row. Not for a running server: searches meanwhile would scan.
+// The index the search walks items in code order with (stok_sira: code and id, with the code
+// key and the search text beside them, so the words are tested without reading the item), and
+// on PostgreSQL the code key in byte order, so a code prefix is a range whatever the
+// database's collation; SQLite compares bytes anyway. The orders schema's step 3.
+void CreateStockOrderIndexes(Database &db);
+
+// What follows "FROM stok s" so a walk in code order reads stok_sira (SQLite's planner is told;
+// PostgreSQL's finds it for the ORDER BY and LIMIT).
+QString StockOrderIndexHint(const Database &db);
+
+// The code key as the index compares it, for ranges: the rows whose key starts with `k` are
+// those with KEY >= k AND KEY < the key after every such one (NextKey).
+QString CodeKeyExpression(const Database &db);
+
+// Runs `load`, which adds many items at once, with the search's indexes taken away, and builds
+// them again afterwards in one pass (also when `load` fails): far faster than keeping them up
+// to date row by row. Not for a running server: searches meanwhile would fail or scan.
 void LoadStockInBulk(Database &db, const std::function<void()> &load);
 
 // The condition that narrows `s` (stok) to the items the indexed words may match, with its

@@ -1,6 +1,8 @@
-// The trigram index behind the stock search: a search through it finds exactly the rows, in
-// the same order, that reading every item finds, for the awkward texts users type, and it
-// stays right as items are added, changed and removed, and on a database made before it.
+// The indexes behind the stock search: a search through them finds exactly the rows, in the
+// same order, that reading every item finds, for the awkward texts users type, whichever way
+// the search takes (walking in code order, narrowing by trigrams, or first one then the
+// other), on every page; and they stay right as items are added, changed and removed, and on
+// a database made before them.
 
 #include "appserver/data/database.h"
 #include "appserver/data/schema.h"
@@ -15,6 +17,7 @@
 
 using appserver::orders::SearchPlan;
 using appserver::orders::SearchStock;
+using appserver::orders::SearchTuning;
 
 namespace {
 
@@ -72,6 +75,31 @@ QString Codes(const std::vector<appserver::orders::StockItem> &items)
         codes << item.kod;
     return codes.join(QLatin1Char('|'));
 }
+
+// Codes with ids, where items share a code.
+QString CodesAndIds(const std::vector<appserver::orders::StockItem> &items)
+{
+    QStringList codes;
+    for (const auto &item : items)
+        codes << item.kod + QLatin1Char('#') + QString::number(item.id);
+    return codes.join(QLatin1Char('|'));
+}
+
+// Each way the indexed search may take, forced on a few items: as it chooses by itself; every
+// row walked in code order; a probe of two rows, then the trigram index for the rest, and the
+// code prefixes sorted; the code prefixes walked as if there were many.
+struct Way
+{
+    const char *name;
+    SearchTuning tuning;
+};
+
+const Way kWays[] = {
+    {"chosen", {}},
+    {"walked", {1, 1e9, 1}},
+    {"probed then narrowed", {2, 0, 1000000}},
+    {"prefixes walked, rest narrowed", {1, 0, 1}},
+};
 
 // The texts to search for, each with the codes today's rules find for it on kItems; the
 // index must find the same. An empty list is a search that must find nothing.
@@ -145,6 +173,10 @@ void AddSearchRows()
                                                << "";
     QTest::newRow("more words than are used") << "A E R N FREN KAPLUMBAGA"
                                               << "FR-1001|FR-10015";
+    QTest::newRow("matches in the code prefixes only") << "X14"
+                                                       << "X1-4004";
+    QTest::newRow("prefix of two letters with a long word") << "FR balatası"
+                                                            << "FR-1001";
 }
 
 } // namespace
@@ -162,6 +194,8 @@ private slots:
     void shouldFollowAddedChangedAndRemovedItems_data();
     void shouldFollowAddedChangedAndRemovedItems();
     void shouldPageLikeAScan();
+    void shouldPageManyItemsLikeAScan_data();
+    void shouldPageManyItemsLikeAScan();
     void shouldIndexTheItemsOfAnOlderDatabase();
     void shouldBuildTheIndexAgainAfterABulkLoad_data();
     void shouldBuildTheIndexAgainAfterABulkLoad();
@@ -192,7 +226,10 @@ void TestOrdersSearchIndex::shouldFindWhatAScanFinds()
     QFETCH(QString, codes);
     appserver::Database &db = m_scratch->Db();
     QCOMPARE(Codes(SearchStock(db, text, 1000, 0, SearchPlan::Scan)), codes);
-    QCOMPARE(Codes(SearchStock(db, text)), codes);
+    for (const Way &way : kWays) {
+        QVERIFY2(Codes(SearchStock(db, text, 1000, 0, SearchPlan::Indexed, way.tuning)) == codes,
+                 way.name);
+    }
 }
 
 void TestOrdersSearchIndex::shouldFollowAddedChangedAndRemovedItems_data()
@@ -264,6 +301,68 @@ void TestOrdersSearchIndex::shouldPageLikeAScan()
     }
     QCOMPARE(Codes(SearchStock(db, QStringLiteral("FR1"), 2, 1)),
              QStringLiteral("FR-10015|IIS-77"));
+}
+
+void TestOrdersSearchIndex::shouldPageManyItemsLikeAScan_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("common word") << "BALATASI";
+    QTest::newRow("rare word") << "SERAMIK";
+    QTest::newRow("two words, one short") << "FREN ÖN";
+    QTest::newRow("short words only") << "ÖN 7";
+    QTest::newRow("many code prefixes") << "ANK";
+    QTest::newRow("code prefix, then the same in the text") << "ANK1";
+    QTest::newRow("number as written elsewhere") << "04E-17";
+    QTest::newRow("held by none") << "KAPLUMBAGA";
+}
+
+void TestOrdersSearchIndex::shouldPageManyItemsLikeAScan()
+{
+    QFETCH(QString, text);
+    // 240 items: three makers, codes shared by pairs of items (so the id decides their order),
+    // a common word in every fourth item, a rare one in every sixtieth, numbers with blanks, and
+    // one maker's code written into other items' numbers.
+    m_scratch = std::make_unique<testsupport::ScratchDatabase>();
+    appserver::Database &db = m_scratch->Db();
+    {
+        appserver::Transaction tx(db);
+        const char *const makers[] = {"ANK", "BOS", "TOR"};
+        for (int id = 1; id <= 240; ++id) {
+            const QString code =
+                QStringLiteral("%1-%2").arg(QLatin1String(makers[id % 3])).arg(100 + id % 120);
+            QString name = id % 4 == 0 ? QStringLiteral("Fren Balatası") : QStringLiteral("Disk");
+            if (id % 3 == 0)
+                name += QStringLiteral(" Ön");
+            if (id % 60 == 7)
+                name += QStringLiteral(" Seramik");
+            const QString oem = id % 5 == 0 ? QStringLiteral("ANK1%1").arg(id)
+                                            : QStringLiteral("04E %1 %2").arg(id % 20).arg(id);
+            const QByteArray codeText = code.toUtf8(), nameText = name.toUtf8(),
+                             oemText = oem.toUtf8();
+            AddItem(db, id, {codeText.constData(), nameText.constData(), oemText.constData()});
+        }
+        tx.Commit();
+    }
+    struct Page
+    {
+        int offset, limit;
+    };
+    const Page pages[] = {{0, 1000}, {0, 7}, {5, 7}, {13, 7}, {39, 7}, {56, 3}, {70, 50}, {238, 7}};
+    for (const Page &page : pages) {
+        const QString scan =
+            CodesAndIds(SearchStock(db, text, page.limit, page.offset, SearchPlan::Scan));
+        for (const Way &way : kWays) {
+            const QString found = CodesAndIds(
+                SearchStock(db, text, page.limit, page.offset, SearchPlan::Indexed, way.tuning));
+            if (found != scan) {
+                QFAIL(qPrintable(QStringLiteral("%1, from %2 (%3):\n  %4\n  scan: %5")
+                                     .arg(QLatin1String(way.name))
+                                     .arg(page.offset)
+                                     .arg(page.limit)
+                                     .arg(found, scan)));
+            }
+        }
+    }
 }
 
 void TestOrdersSearchIndex::shouldIndexTheItemsOfAnOlderDatabase()
