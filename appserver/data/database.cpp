@@ -94,6 +94,9 @@ Database::Database(const DatabaseOptions &options) : m_connectionName(NextConnec
         Exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
     } else {
         Exec(QStringLiteral("SET lock_timeout = %1").arg(options.lockWaitMs));
+        // Requests are many and small: starting parallel workers for one of them costs more
+        // (about 100 ms on a busy machine) than it saves, and takes cores from the others.
+        Exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
     }
 }
 

@@ -212,7 +212,9 @@ private:
             return CodeKey(w).toUcs4().size() < 3;
         });
         const double narrowedRows = share * items * std::pow(2.0, double(shortWords));
-        if (walkRows * rowCost <= m_tuning.walkBias * narrowedRows) {
+        const double bias =
+            m_tuning.walkBias > 0 ? m_tuning.walkBias : (m_db.IsSqlite() ? 16.0 : 48.0);
+        if (walkRows * rowCost <= bias * narrowedRows) {
             Walk(outOfRange, range, probed.last, 0);
             return;
         }

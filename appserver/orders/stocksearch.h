@@ -43,8 +43,9 @@ struct SearchTuning
     // Items the walk looks at before it judges how common the text is; 0: from the size.
     int probeRows = 0;
     // How many items walked cost as much as one narrowed through the trigram index: the walk
-    // goes on while it is expected to be cheaper.
-    double walkBias = 12;
+    // goes on while it is expected to be cheaper. 0: as measured on the database in use
+    // (PostgreSQL rechecks each narrowed row in the table, SQLite reads it).
+    double walkBias = 0;
     // Code-prefix matches from which they are walked in code order instead of sorted.
     int denseHead = 4000;
 };

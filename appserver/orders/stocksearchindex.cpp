@@ -5,6 +5,8 @@
 
 #include "appserver/data/database.h"
 
+#include <algorithm>
+
 namespace appserver::orders {
 namespace {
 
@@ -24,6 +26,19 @@ constexpr int kTrigram = 3;
 bool Indexable(const QString &text)
 {
     return text.toUcs4().size() >= kTrigram;
+}
+
+// Whether the word's key alone finds every row the word matches: when its only characters
+// besides letters and digits are the separators the compact text drops, a row holding the word
+// holds its key in that text (and a code starting with the key holds it in the code key). The
+// key's trigrams are then enough, and the separators' ("-10", "1.0"), common in numbers, are
+// not looked up in vain.
+bool KeyFindsWord(const QString &word)
+{
+    return std::all_of(word.begin(), word.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+               c == QLatin1Char('/');
+    });
 }
 
 // An FTS5 query for the rows whose text holds every trigram of `text`. The table keeps no
@@ -53,11 +68,12 @@ QString PgCondition(const QStringList &words, QVariantList &values)
         if (!Indexable(key))
             continue;
         const QString likeWord = QLatin1Char('%') + LikeLiteral(word) + QLatin1Char('%');
-        values << likeWord;
-        if (key == word) {
+        if (key == word || KeyFindsWord(word)) {
+            values << QLatin1Char('%') + LikeLiteral(key) + QLatin1Char('%');
             conditions << text;
             continue;
         }
+        values << likeWord;
         values << QLatin1Char('%') + LikeLiteral(key) + QLatin1Char('%');
         conditions << QLatin1Char('(') + text + QLatin1String(" OR ") + text + QLatin1Char(')');
     }
@@ -73,9 +89,10 @@ QString SqliteCondition(const QStringList &words, QVariantList &values)
         // at the start of a code with fewer characters than the index can look for.
         if (!Indexable(key))
             continue;
-        queries << (key == word ? TrigramQuery(word)
-                                : QLatin1Char('(') + TrigramQuery(word) + QLatin1String(" OR ") +
-                                      TrigramQuery(key) + QLatin1Char(')'));
+        queries << (key == word || KeyFindsWord(word)
+                        ? TrigramQuery(key)
+                        : QLatin1Char('(') + TrigramQuery(word) + QLatin1String(" OR ") +
+                              TrigramQuery(key) + QLatin1Char(')'));
     }
     if (queries.isEmpty())
         return {};

@@ -97,8 +97,8 @@ struct Way
 const Way kWays[] = {
     {"chosen", {}},
     {"walked", {1, 1e9, 1}},
-    {"probed then narrowed", {2, 0, 1000000}},
-    {"prefixes walked, rest narrowed", {1, 0, 1}},
+    {"probed then narrowed", {2, 1e-9, 1000000}},
+    {"prefixes walked, rest narrowed", {1, 1e-9, 1}},
 };
 
 // The texts to search for, each with the codes today's rules find for it on kItems; the
