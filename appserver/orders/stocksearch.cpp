@@ -295,14 +295,20 @@ std::vector<StockItem> ReadItems(Database &db, const std::vector<qint64> &ids)
 {
     if (ids.empty())
         return {};
-    // The ids are numbers the database gave: written into the statement, not bound one by one.
     QStringList list;
     list.reserve(qsizetype(ids.size()));
     for (const qint64 id : ids)
         list << QString::number(id);
+    const QString joined = list.join(QLatin1Char(','));
+    // PostgreSQL plans a list of a thousand values several times slower than one array; SQLite
+    // takes the list as it is. The ids are numbers the database gave, so written in directly.
     std::vector<StockItem> found =
-        ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE s.id IN (%2)")
-                            .arg(StockItemColumns(), list.join(QLatin1Char(',')))));
+        db.IsSqlite() ? ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE s.id IN (%2)")
+                                            .arg(StockItemColumns(), joined)))
+                      : ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s"
+                                                       " WHERE s.id = ANY(CAST(? AS bigint[]))")
+                                            .arg(StockItemColumns()),
+                                        {QLatin1Char('{') + joined + QLatin1Char('}')}));
     QHash<qint64, qsizetype> at;
     at.reserve(qsizetype(ids.size()));
     for (qsizetype i = 0; i < qsizetype(ids.size()); ++i)
