@@ -141,6 +141,9 @@ void CreateStockOrderIndexes(Database &db)
     }
     db.Exec(QStringLiteral("CREATE INDEX stok_sira ON stok (kod, id) INCLUDE (kodkey, aramakey)"));
     db.Exec(QStringLiteral("CREATE INDEX stok_kodkey_bayt ON stok ((kodkey COLLATE \"C\"))"));
+    // PostgreSQL plans the walk and the code ranges from statistics, which a new expression
+    // index has none of until the table is analysed (after a bulk load, none are fresh).
+    db.Exec(QStringLiteral("ANALYZE stok"));
 }
 
 QString StockOrderIndexHint(const Database &db)
@@ -169,16 +172,10 @@ void LoadStockInBulk(Database &db, const std::function<void()> &load)
         tx.Commit();
     }
     const auto rebuild = [&db] {
-        {
-            Transaction tx(db);
-            CreateStockSearchIndex(db);
-            CreateStockOrderIndexes(db);
-            tx.Commit();
-        }
-        // PostgreSQL plans the walk in code order from the table's statistics, which a bulk
-        // load leaves stale until autovacuum comes round.
-        if (!db.IsSqlite())
-            db.Exec(QStringLiteral("ANALYZE stok"));
+        Transaction tx(db);
+        CreateStockSearchIndex(db);
+        CreateStockOrderIndexes(db);
+        tx.Commit();
     };
     try {
         load();
