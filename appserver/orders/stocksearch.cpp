@@ -97,21 +97,44 @@ public:
     // Rows a tier is still asked for: those passed over and those kept.
     qint64 Want() const { return m_skip + m_left; }
     bool Full() const { return m_left == 0; }
+    // A row known by its id, read whole afterwards (ReadItems).
     void Add(qint64 id)
     {
-        if (m_skip > 0)
-            --m_skip;
-        else if (m_left > 0) {
-            m_ids.push_back(id);
-            --m_left;
+        if (Take())
+            m_rows.push_back({id, std::nullopt});
+    }
+    // A row read whole already.
+    void Add(StockItem &&item)
+    {
+        if (Take()) {
+            const qint64 id = item.id;
+            m_rows.push_back({id, std::move(item)});
         }
     }
-    const std::vector<qint64> &Ids() const { return m_ids; }
+
+    struct Row
+    {
+        qint64 id;
+        std::optional<StockItem> item;
+    };
+    std::vector<Row> &Rows() { return m_rows; }
 
 private:
+    bool Take()
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return false;
+        }
+        if (m_left == 0)
+            return false;
+        --m_left;
+        return true;
+    }
+
     qint64 m_skip;
     qint64 m_left;
-    std::vector<qint64> m_ids;
+    std::vector<Row> m_rows;
 };
 
 // A row met in code order, where a later part of the walk goes on from.
@@ -162,17 +185,17 @@ private:
                         range + QVariantList{m_tuning.denseHead})
                 .toInt();
         if (count < m_tuning.denseHead) {
-            AddIds(Query(QStringLiteral("SELECT s.id FROM stok s WHERE %1 AND %2"
-                                        " ORDER BY CASE WHEN s.kodkey = ? THEN 0 ELSE 1 END,"
-                                        " s.kod, s.id LIMIT ?")
-                             .arg(inRange, m_filter.sql),
-                         range + m_filter.values + QVariantList{m_first, m_page.Want()}));
+            AddItems(m_db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE %2 AND %3"
+                                              " ORDER BY CASE WHEN s.kodkey = ? THEN 0 ELSE 1 END,"
+                                              " s.kod, s.id LIMIT ?")
+                                   .arg(StockItemColumns(), inRange, m_filter.sql),
+                               range + m_filter.values + QVariantList{m_first, m_page.Want()}));
             return;
         }
-        AddIds(Query(QStringLiteral("SELECT s.id FROM stok s WHERE s.kodkey = ? AND %1"
-                                    " ORDER BY s.kod, s.id LIMIT ?")
-                         .arg(m_filter.sql),
-                     QVariantList{m_first} + m_filter.values + QVariantList{m_page.Want()}));
+        AddItems(m_db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE s.kodkey = ? AND %2"
+                                          " ORDER BY s.kod, s.id LIMIT ?")
+                               .arg(StockItemColumns(), m_filter.sql),
+                           QVariantList{m_first} + m_filter.values + QVariantList{m_page.Want()}));
         if (!m_page.Full())
             Walk(inRange + QStringLiteral(" AND s.kodkey <> ?"), range + QVariantList{m_first}, {},
                  0);
@@ -218,8 +241,10 @@ private:
             Walk(outOfRange, range, probed.last, 0);
             return;
         }
-        QString sql = QStringLiteral("SELECT s.id FROM stok s%1 WHERE %2 AND %3 AND %4")
-                          .arg(m_db.IsSqlite() ? QStringLiteral(" NOT INDEXED") : QString(),
+        // Few rows: read whole as they are sorted, which spares reading them again.
+        QString sql = QStringLiteral("SELECT %1 FROM stok s%2 WHERE %3 AND %4 AND %5")
+                          .arg(StockItemColumns(),
+                               m_db.IsSqlite() ? QStringLiteral(" NOT INDEXED") : QString(),
                                narrowing, outOfRange, m_filter.sql);
         QVariantList values = narrowingValues + range + m_filter.values;
         if (probed.last) {
@@ -227,7 +252,7 @@ private:
             values << probed.last->kod << probed.last->id;
         }
         values << m_page.Want();
-        AddIds(Query(sql + QStringLiteral(" ORDER BY s.kod, s.id LIMIT ?"), values));
+        AddItems(m_db.Exec(sql + QStringLiteral(" ORDER BY s.kod, s.id LIMIT ?"), values));
     }
 
     // The rows of `where` that the words match, in code order after `after`, into the page;
@@ -269,15 +294,11 @@ private:
         return walked;
     }
 
-    QSqlQuery Query(const QString &sql, const QVariantList &values)
+    void AddItems(QSqlQuery query)
     {
-        return m_db.Exec(sql, values);
-    }
-
-    void AddIds(QSqlQuery query)
-    {
+        const RowValues row(query);
         while (query.next())
-            m_page.Add(query.value(0).toLongLong());
+            m_page.Add(ReadStockItem(row));
     }
 
     Database &m_db;
@@ -290,46 +311,45 @@ private:
     const QString m_key;
 };
 
-// The items of `ids`, in that order.
-std::vector<StockItem> ReadItems(Database &db, const std::vector<qint64> &ids)
+// The page's items in order, those known by their id read now.
+std::vector<StockItem> ReadItems(Database &db, std::vector<Page::Row> &rows)
 {
-    if (ids.empty())
-        return {};
     QStringList list;
-    list.reserve(qsizetype(ids.size()));
-    for (const qint64 id : ids)
-        list << QString::number(id);
-    const QString joined = list.join(QLatin1Char(','));
-    // PostgreSQL plans a list of a thousand values several times slower than one array; SQLite
-    // takes the list as it is. The ids are numbers the database gave, so written in directly.
-    std::vector<StockItem> found =
-        db.IsSqlite() ? ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE s.id IN (%2)")
-                                            .arg(StockItemColumns(), joined)))
-                      : ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s"
-                                                       " WHERE s.id = ANY(CAST(? AS bigint[]))")
-                                            .arg(StockItemColumns()),
-                                        {QLatin1Char('{') + joined + QLatin1Char('}')}));
-    QHash<qint64, qsizetype> at;
-    at.reserve(qsizetype(ids.size()));
-    for (qsizetype i = 0; i < qsizetype(ids.size()); ++i)
-        at.insert(ids[size_t(i)], i);
-    std::vector<StockItem> items(ids.size());
-    std::vector<bool> filled(ids.size(), false);
-    for (StockItem &item : found) {
-        const qsizetype i = at.value(item.id, -1);
-        if (i < 0)
-            continue;
-        items[size_t(i)] = std::move(item);
-        filled[size_t(i)] = true;
+    for (const Page::Row &row : rows) {
+        if (!row.item)
+            list << QString::number(row.id);
     }
-    // An item removed between the two reads is left out, not shown empty.
-    std::vector<StockItem> kept;
-    kept.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (filled[i])
-            kept.push_back(std::move(items[i]));
+    if (!list.isEmpty()) {
+        const QString joined = list.join(QLatin1Char(','));
+        // PostgreSQL plans a list of a thousand values several times slower than one array;
+        // SQLite takes the list as it is. The ids are numbers the database gave, so written in
+        // directly.
+        std::vector<StockItem> found =
+            db.IsSqlite()
+                ? ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE s.id IN (%2)")
+                                      .arg(StockItemColumns(), joined)))
+                : ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s"
+                                                 " WHERE s.id = ANY(CAST(? AS bigint[]))")
+                                      .arg(StockItemColumns()),
+                                  {QLatin1Char('{') + joined + QLatin1Char('}')}));
+        QHash<qint64, qsizetype> at;
+        at.reserve(qsizetype(rows.size()));
+        for (qsizetype i = 0; i < qsizetype(rows.size()); ++i)
+            at.insert(rows[size_t(i)].id, i);
+        for (StockItem &item : found) {
+            const qsizetype i = at.value(item.id, -1);
+            if (i >= 0)
+                rows[size_t(i)].item = std::move(item);
+        }
     }
-    return kept;
+    // An item removed between the reads is left out, not shown empty.
+    std::vector<StockItem> items;
+    items.reserve(rows.size());
+    for (Page::Row &row : rows) {
+        if (row.item)
+            items.push_back(std::move(*row.item));
+    }
+    return items;
 }
 
 // Every item read and sorted: the reference the indexed search must agree with.
@@ -384,7 +404,7 @@ std::vector<StockItem> SearchStock(Database &db, const QString &text, int limit,
         return ScanStock(db, words, limit, offset);
     Page page(offset, limit);
     IndexedSearch(db, words, tuning, page).Run();
-    return ReadItems(db, page.Ids());
+    return ReadItems(db, page.Rows());
 }
 
 std::vector<StockItem> NewStock(Database &db)
