@@ -241,9 +241,11 @@ private:
             Walk(outOfRange, range, probed.last, 0);
             return;
         }
-        // Few rows: read whole as they are sorted, which spares reading them again.
+        // Few rows are read whole as they are sorted, which spares reading them again; many
+        // are sorted by id and code alone, and only the page's rows read afterwards.
+        const bool whole = narrowedRows <= m_tuning.wholeRows;
         QString sql = QStringLiteral("SELECT %1 FROM stok s%2 WHERE %3 AND %4 AND %5")
-                          .arg(StockItemColumns(),
+                          .arg(whole ? StockItemColumns() : QStringLiteral("s.id"),
                                m_db.IsSqlite() ? QStringLiteral(" NOT INDEXED") : QString(),
                                narrowing, outOfRange, m_filter.sql);
         QVariantList values = narrowingValues + range + m_filter.values;
@@ -252,7 +254,13 @@ private:
             values << probed.last->kod << probed.last->id;
         }
         values << m_page.Want();
-        AddItems(m_db.Exec(sql + QStringLiteral(" ORDER BY s.kod, s.id LIMIT ?"), values));
+        QSqlQuery query = m_db.Exec(sql + QStringLiteral(" ORDER BY s.kod, s.id LIMIT ?"), values);
+        if (whole) {
+            AddItems(std::move(query));
+            return;
+        }
+        while (query.next())
+            m_page.Add(query.value(0).toLongLong());
     }
 
     // The rows of `where` that the words match, in code order after `after`, into the page;

@@ -48,6 +48,9 @@ struct SearchTuning
     double walkBias = 0;
     // Code-prefix matches from which they are walked in code order instead of sorted.
     int denseHead = 4000;
+    // Expected matches up to which the narrowed rows are read whole while sorted, instead of
+    // sorted by code alone and the page's rows read afterwards.
+    double wholeRows = 2000;
 };
 
 std::vector<StockItem> SearchStock(Database &db, const QString &text, int limit = kMaxListRows,

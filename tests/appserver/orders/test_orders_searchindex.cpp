@@ -86,8 +86,9 @@ QString CodesAndIds(const std::vector<appserver::orders::StockItem> &items)
 }
 
 // Each way the indexed search may take, forced on a few items: as it chooses by itself; every
-// row walked in code order; a probe of two rows, then the trigram index for the rest, and the
-// code prefixes sorted; the code prefixes walked as if there were many.
+// row walked in code order; a probe of two rows, then the trigram index for the rest (its rows
+// read whole, or by id afterwards), and the code prefixes sorted; the code prefixes walked as
+// if there were many.
 struct Way
 {
     const char *name;
@@ -98,6 +99,7 @@ const Way kWays[] = {
     {"chosen", {}},
     {"walked", {1, 1e9, 1}},
     {"probed then narrowed", {2, 1e-9, 1000000}},
+    {"probed then narrowed by id", {2, 1e-9, 1000000, -1}},
     {"prefixes walked, rest narrowed", {1, 1e-9, 1}},
 };
 
