@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,13 @@ double SizeMb(appserver::Database &db, const appserver::DatabaseOptions &options
         return QFileInfo(options.path).size() / 1e6;
     return db.Scalar(QStringLiteral("SELECT pg_database_size(current_database())")).toDouble() /
            1e6;
+}
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // The database of `size`, seeded when it is empty.
@@ -155,10 +163,12 @@ void RunSize(const Size &size, const appserver::DatabaseOptions &where, int reps
     std::printf("\n%d items on %s (server: 1 io thread, 4 workers; one client, sequential "
                 "calls)\n",
                 size.items, options.driver == QLatin1String("QPSQL") ? "PostgreSQL" : "SQLite");
-    std::printf("%-16s %6s %5s %10s %10s %10s %10s %10s %11s %11s\n", "text", "rows", "n",
-                "first ms", "p50 ms", "p90 ms", "p99 ms", "max ms", "query p50", "query p99");
+    std::printf("%-16s %6s %5s %10s %10s %10s %10s %10s %11s %11s %9s %9s\n", "text", "rows", "n",
+                "first ms", "p50 ms", "p90 ms", "p99 ms", "max ms", "query p50", "query p99",
+                "cpu p50", "cpu p99");
     // The query alone, in this process, tells the search's plan apart from the answer's way
-    // through the transport.
+    // through the transport. Its CPU time (this thread's) holds on a busy machine, where the
+    // wall clock does not; on SQLite it is the whole query, on PostgreSQL only the client's part.
     appserver::Database direct(options);
     for (const QString &text : texts) {
         // The first call of a text is shown apart: it may read pages the others find cached.
@@ -177,19 +187,23 @@ void RunSize(const Size &size, const appserver::DatabaseOptions &where, int reps
             ms.push_back(t.nsecsElapsed() / 1e6);
         }
         const bench::Percentiles p = bench::PercentilesOf(ms);
-        std::vector<double> queryMs;
+        std::vector<double> queryMs, cpuMs;
         budget.restart();
         while (int(queryMs.size()) < reps &&
                (queryMs.size() < 5 || budget.elapsed() < budgetSeconds * 1000)) {
             t.restart();
+            const double cpu = ThreadCpuMs();
             appserver::orders::SearchStock(direct, text);
             queryMs.push_back(t.nsecsElapsed() / 1e6);
+            cpuMs.push_back(ThreadCpuMs() - cpu);
         }
         const bench::Percentiles q = bench::PercentilesOf(queryMs);
+        const bench::Percentiles c = bench::PercentilesOf(cpuMs);
         // Padded as characters, not bytes, so the Turkish letters keep the columns straight.
         const QString label = (QLatin1Char('"') + text + QLatin1Char('"')).leftJustified(16);
-        std::printf("%s %6d %5zu %10.2f %10.2f %10.2f %10.2f %10.2f %11.2f %11.2f\n",
-                    qPrintable(label), rows, p.n, first, p.p50, p.p90, p.p99, p.max, q.p50, q.p99);
+        std::printf("%s %6d %5zu %10.2f %10.2f %10.2f %10.2f %10.2f %11.2f %11.2f %9.2f %9.2f\n",
+                    qPrintable(label), rows, p.n, first, p.p50, p.p90, p.p99, p.max, q.p50, q.p99,
+                    c.p50, c.p99);
         std::fflush(stdout);
     }
     connection.Close();
