@@ -29,20 +29,24 @@ bool HasDigit(const QString &word)
 // dashes) or a part of its search text. A word with a digit may be a number written another
 // way, so it is also looked for in the compact search text; that costs a pass over every
 // row's text, which plain words spare.
-QString WordCondition(bool number)
+// `codePrefix` false leaves the code out, for rows already known not to start with the word.
+QString WordCondition(bool number, bool codePrefix = true)
 {
     QString condition =
-        QStringLiteral("(s.kodkey LIKE ? ESCAPE '\\' OR s.aramakey LIKE ? ESCAPE '\\'");
+        codePrefix ? QStringLiteral("(s.kodkey LIKE ? ESCAPE '\\' OR ") : QStringLiteral("(");
+    condition += QStringLiteral("s.aramakey LIKE ? ESCAPE '\\'");
     if (number)
         condition +=
             QStringLiteral(" OR %1 LIKE ? ESCAPE '\\'").arg(QLatin1String(kCompactSearchText));
     return condition + QLatin1Char(')');
 }
 
-void AddWordValues(QVariantList &values, const QString &word, bool number)
+void AddWordValues(QVariantList &values, const QString &word, bool number, bool codePrefix = true)
 {
     const QString key = LikeLiteral(CodeKey(word));
-    values << key + QLatin1Char('%') << QLatin1Char('%') + LikeLiteral(word) + QLatin1Char('%');
+    if (codePrefix)
+        values << key + QLatin1Char('%');
+    values << QLatin1Char('%') + LikeLiteral(word) + QLatin1Char('%');
     if (number)
         values << QLatin1Char('%') + key + QLatin1Char('%');
 }
@@ -63,14 +67,17 @@ struct Filter
     QVariantList values;
 };
 
-Filter WordsFilter(const QStringList &words)
+// `firstCodePrefix` false: for rows whose code is known not to start with the first word (the
+// walk tests every row it passes, so a test spared counts).
+Filter WordsFilter(const QStringList &words, bool firstCodePrefix = true)
 {
     Filter filter;
     QStringList conditions;
-    for (const QString &word : words) {
-        const bool number = HasDigit(word);
-        conditions << WordCondition(number);
-        AddWordValues(filter.values, word, number);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const bool number = HasDigit(words[i]);
+        const bool codePrefix = firstCodePrefix || i > 0;
+        conditions << WordCondition(number, codePrefix);
+        AddWordValues(filter.values, words[i], number, codePrefix);
     }
     filter.sql = conditions.join(QStringLiteral(" AND "));
     return filter;
@@ -160,7 +167,8 @@ class IndexedSearch
 {
 public:
     IndexedSearch(Database &db, const QStringList &words, const SearchTuning &tuning, Page &page)
-        : m_db(db), m_words(words), m_filter(WordsFilter(words)), m_tuning(tuning), m_page(page),
+        : m_db(db), m_words(words), m_filter(WordsFilter(words)),
+          m_restFilter(WordsFilter(words, false)), m_tuning(tuning), m_page(page),
           m_first(CodeKey(words.first())), m_next(NextKey(m_first)), m_key(CodeKeyExpression(db))
     {
     }
@@ -197,8 +205,8 @@ private:
                                .arg(StockItemColumns(), m_filter.sql),
                            QVariantList{m_first} + m_filter.values + QVariantList{m_page.Want()}));
         if (!m_page.Full())
-            Walk(inRange + QStringLiteral(" AND s.kodkey <> ?"), range + QVariantList{m_first}, {},
-                 0);
+            Walk(m_filter, inRange + QStringLiteral(" AND s.kodkey <> ?"),
+                 range + QVariantList{m_first}, {}, 0);
     }
 
     // Every other row, by code.
@@ -210,7 +218,7 @@ private:
         const QString narrowing = StockIndexCondition(m_db, m_words, narrowingValues);
         if (narrowing.isEmpty()) {
             // Only short words: the index cannot tell the rows apart, and such words are common.
-            Walk(outOfRange, range, {}, 0);
+            Walk(m_restFilter, outOfRange, range, {}, 0);
             return;
         }
         const double items =
@@ -222,7 +230,7 @@ private:
         const int probe = m_tuning.probeRows > 0
                               ? m_tuning.probeRows
                               : int(std::clamp(items / 200, 1000.0, 5000.0) / rowCost);
-        const Walked probed = Walk(outOfRange, range, {}, probe);
+        const Walked probed = Walk(m_restFilter, outOfRange, range, {}, probe);
         if (m_page.Full())
             return;
         // The share of rows the words matched so far judges the rest: walking on costs the
@@ -238,7 +246,7 @@ private:
         const double bias =
             m_tuning.walkBias > 0 ? m_tuning.walkBias : (m_db.IsSqlite() ? 16.0 : 48.0);
         if (walkRows * rowCost <= bias * narrowedRows) {
-            Walk(outOfRange, range, probed.last, 0);
+            Walk(m_restFilter, outOfRange, range, probed.last, 0);
             return;
         }
         // Few rows are read whole as they are sorted, which spares reading them again; many
@@ -247,8 +255,8 @@ private:
         QString sql = QStringLiteral("SELECT %1 FROM stok s%2 WHERE %3 AND %4 AND %5")
                           .arg(whole ? StockItemColumns() : QStringLiteral("s.id"),
                                m_db.IsSqlite() ? QStringLiteral(" NOT INDEXED") : QString(),
-                               narrowing, outOfRange, m_filter.sql);
-        QVariantList values = narrowingValues + range + m_filter.values;
+                               narrowing, outOfRange, m_restFilter.sql);
+        QVariantList values = narrowingValues + range + m_restFilter.values;
         if (probed.last) {
             sql += QStringLiteral(" AND (s.kod, s.id) > (?, ?)");
             values << probed.last->kod << probed.last->id;
@@ -265,13 +273,14 @@ private:
 
     // The rows of `where` that the words match, in code order after `after`, into the page;
     // with a `budget`, only among that many rows.
-    Walked Walk(const QString &where, const QVariantList &whereValues,
+    Walked Walk(const Filter &filter, const QString &where, const QVariantList &whereValues,
                 const std::optional<Position> &after, int budget)
     {
         const QString hint = StockOrderIndexHint(m_db);
         QVariantList values;
         QString from = QStringLiteral("stok s") + hint;
-        QString conditions = where + QStringLiteral(" AND ") + m_filter.sql;
+        // The words first: they turn most rows away, before the code range is compared.
+        QString conditions = filter.sql + QStringLiteral(" AND ") + where;
         QString start;
         QVariantList startValues;
         if (after) {
@@ -284,13 +293,13 @@ private:
                                  " FROM %1%2 ORDER BY s.kod, s.id LIMIT ?) s WHERE %3 LIMIT ?")
                       .arg(from, start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + start,
                            conditions);
-            values << startValues << budget << whereValues << m_filter.values << m_page.Want();
+            values << startValues << budget << filter.values << whereValues << m_page.Want();
         } else {
             if (!start.isEmpty())
                 conditions = start + QStringLiteral(" AND ") + conditions;
             sql = QStringLiteral("SELECT s.id, s.kod FROM %1 WHERE %2 ORDER BY s.kod, s.id LIMIT ?")
                       .arg(from, conditions);
-            values << startValues << whereValues << m_filter.values << m_page.Want();
+            values << startValues << filter.values << whereValues << m_page.Want();
         }
         QSqlQuery query = m_db.Exec(sql, values);
         Walked walked;
@@ -312,6 +321,7 @@ private:
     Database &m_db;
     const QStringList &m_words;
     const Filter m_filter;
+    const Filter m_restFilter; // for the rows outside the first word's code range
     const SearchTuning &m_tuning;
     Page &m_page;
     const QString m_first; // the first word's code key: the code-prefix tiers are its range
