@@ -1,15 +1,19 @@
 #include "wirereply.h"
 
-#include "bulkmemory.h"
 #include "dataset.h"
 #include "error.h"
+#include "parserlease.h"
+#include "wiretable.h"
+#include "wiretokens.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <simdjson.h>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -51,213 +55,107 @@ QString ToQString(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-// One cell into its column; the JSON kind must suit the column's type.
-void AppendCell(Field &field, const element &cell)
-{
-    switch (cell.type()) {
-    case element_type::NULL_VALUE:
-        field.AppendNull();
-        return;
-    case element_type::INT64:
-        field.AppendInt(cell.get_int64().value_unsafe());
-        return;
-    case element_type::UINT64:
-        field.AppendDouble(double(cell.get_uint64().value_unsafe()));
-        return;
-    case element_type::DOUBLE:
-        field.AppendDouble(cell.get_double().value_unsafe());
-        return;
-    case element_type::BOOL:
-        field.AppendBool(cell.get_bool().value_unsafe());
-        return;
-    case element_type::STRING: {
-        const std::string_view s = cell.get_string().value_unsafe();
-        if (field.DataType() == FieldType::Blob) {
-            auto decoded = QByteArray::fromBase64Encoding(
-                QByteArray::fromRawData(s.data(), qsizetype(s.size())),
-                QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded)
-                throw ConversionError(
-                    QStringLiteral("Field '%1': invalid base64").arg(field.FieldName()));
-            field.AppendBytes(*decoded);
-        } else {
-            field.AppendUtf8(s);
-        }
-        return;
-    }
-    case element_type::ARRAY:
-    case element_type::OBJECT:
-        throw ConversionError(QStringLiteral("Field '%1': a cell cannot be %2")
-                                  .arg(field.FieldName(), KindName(cell.type())));
-    }
-}
-
-// Text bytes each text column will take, estimated from the first rows, so the column arenas
-// are reserved once instead of growing (and copying) as the rows arrive.
-std::vector<size_t> EstimateTextBytes(const DataSet &ds, simdjson::dom::array rows, size_t rowCount)
-{
-    const int fieldCount = ds.FieldCount();
-    std::vector<size_t> bytes(size_t(fieldCount), 0);
-    constexpr size_t kSample = 64;
-    size_t sampled = 0;
-    for (element row : rows) {
-        if (sampled == kSample)
-            break;
-        simdjson::dom::array cells;
-        if (row.get(cells))
-            break; // the loader reports it
-        int c = 0;
-        for (element cell : cells) {
-            if (c >= fieldCount)
-                break;
-            std::string_view s;
-            const Field &field = ds.Fields(c);
-            if (field.DataType() == FieldType::Blob && !cell.get(s))
-                bytes[size_t(c)] += s.size() / 4 * 3; // base64
-            else if (field.IsText() && !cell.get(s))
-                bytes[size_t(c)] += s.size();
-            ++c;
-        }
-        ++sampled;
-    }
-    if (sampled)
-        for (size_t &b : bytes)
-            b = b * rowCount / sampled + b * rowCount / sampled / 8; // an eighth to spare
-    return bytes;
-}
-
-std::unique_ptr<DataSet> TableFrom(const element &table)
-{
-    auto ds = std::make_unique<DataSet>();
-    if (table.is_null()) {
-        ds->Open();
-        return ds;
-    }
-    simdjson::dom::array columns;
-    simdjson::dom::array rows;
-    if (table["columns"].get(columns) || table["rows"].get(rows))
-        throw ProtocolError(QStringLiteral("A table needs \"columns\" and \"rows\" arrays"));
-    for (element col : columns) {
-        std::string_view name;
-        std::string_view type;
-        if (col["name"].get(name) || col["type"].get(type))
-            throw ProtocolError(QStringLiteral("A column needs a name and a type"));
-        const auto fieldType = FieldTypeFromName(type);
-        if (!fieldType)
-            throw ProtocolError(QStringLiteral("Unknown column type '%1'").arg(ToQString(type)));
-        int64_t size = 0;
-        if (col["size"].get(size))
-            size = 0;
-        ds->AddField(ToQString(name), *fieldType, int(size));
-    }
-    const int fieldCount = ds->FieldCount();
-    const size_t rowCount = rows.size();
-    const std::vector<size_t> textBytes = EstimateTextBytes(*ds, rows, rowCount);
-    ds->Reserve(rowCount, textBytes);
-    std::vector<Field *> fields(size_t(fieldCount), nullptr);
-    for (int c = 0; c < fieldCount; ++c)
-        fields[size_t(c)] = &ds->Fields(c);
-    for (element row : rows) {
-        simdjson::dom::array cells;
-        if (row.get(cells))
-            throw ProtocolError(QStringLiteral("A table row must be an array"));
-        int c = 0;
-        for (element cell : cells) {
-            if (c >= fieldCount)
-                throw ProtocolError(QStringLiteral("A table row has more cells than columns"));
-            AppendCell(*fields[size_t(c++)], cell);
-        }
-        if (c != fieldCount)
-            throw ProtocolError(QStringLiteral("A table row has fewer cells than columns"));
-    }
-    ds->Open();
-    ds->EndAppend();
-    return ds;
-}
-
-// Parsers keep their tape and string buffers between answers: a fresh parser for a big table
-// pays for all those pages again. Each thread keeps a few idle ones; a reply borrows one for
-// as long as it lives, so replies alive at the same time never share one.
-class ParserLease
-{
-public:
-    ParserLease()
-    {
-        auto &idle = Idle();
-        if (idle.empty()) {
-            m_parser = std::make_unique<simdjson::dom::parser>();
-        } else {
-            m_parser = std::move(idle.back());
-            idle.pop_back();
-        }
-    }
-    ~ParserLease()
-    {
-        // Past this size an answer is rare enough that holding its buffers is not worth it.
-        constexpr size_t kKeepCapacity = size_t(512) << 20;
-        constexpr size_t kKeepIdle = 2;
-        auto &idle = Idle();
-        if (m_parser->capacity() <= kKeepCapacity && idle.size() < kKeepIdle)
-            idle.push_back(std::move(m_parser));
-    }
-    ParserLease(const ParserLease &) = delete;
-    ParserLease &operator=(const ParserLease &) = delete;
-
-    simdjson::dom::parser &operator*() const { return *m_parser; }
-
-private:
-    static std::vector<std::unique_ptr<simdjson::dom::parser>> &Idle()
-    {
-        thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> idle;
-        return idle;
-    }
-
-    std::unique_ptr<simdjson::dom::parser> m_parser;
-};
-
-// A parser grown for a bigger answer gets fresh buffers several times the answer's size, all
-// touched while parsing it: let the kernel back them with huge pages, which on a first big
-// answer saves most of the parse's time in page faults. The buffers are the parser's own
-// (reachable, not part of its documented interface); the parse itself does not depend on this.
-void GrowFor(simdjson::dom::parser &parser, size_t bytes)
-{
-    if (parser.capacity() >= bytes || parser.allocate(bytes) != simdjson::SUCCESS)
-        return; // a failed allocation is reported by the parse
-    AdviseHugePages(parser.doc.tape.get(), (bytes + 3) * sizeof(uint64_t));
-    AdviseHugePages(parser.doc.string_buf.get(), 5 * bytes / 3);
-    if (parser.implementation)
-        AdviseHugePages(parser.implementation->structural_indexes.get(), bytes * sizeof(uint32_t));
-}
-
 // The parser wants readable padding after the text: use the buffer's spare capacity, making
 // room (one copy) only when it has too little.
-simdjson::dom::element ParseInPlace(simdjson::dom::parser &parser, QByteArray &body,
-                                    const char *what)
+void MakePadding(QByteArray &body)
 {
-    GrowFor(parser, size_t(body.size()));
     if (body.capacity() - body.size() < qsizetype(simdjson::SIMDJSON_PADDING))
         body.reserve(body.size() + qsizetype(simdjson::SIMDJSON_PADDING));
-    element doc;
-    if (auto err = parser.parse(body.constData(), size_t(body.size()), false).get(doc))
-        throw ProtocolError(
-            QStringLiteral("%1 is not JSON: %2")
-                .arg(QLatin1String(what), QLatin1String(simdjson::error_message(err))));
-    return doc;
+}
+
+[[noreturn]] void ThrowNoResults()
+{
+    throw ProtocolError(QStringLiteral("The answer has no \"result\" array"));
 }
 
 } // namespace
 
 struct WireReply::Impl
 {
-    QByteArray body; // parsed in place: must outlive the parser's view of it
-    ParserLease parser;
-    simdjson::dom::array results;
-
-    element At(int index) const
+    QByteArray body; // read in place: must outlive the tokens' view of it
+    WireTokens tokens{"The answer"};
+    struct Result
     {
-        element e;
-        if (results.at(size_t(index)).get(e))
+        size_t token; // where the value starts
+        std::string_view text;
+    };
+    std::vector<Result> results;
+    std::optional<ParserLease<simdjson::dom::parser>> values;
+
+    // The frame {"result":[...]}: the first "result" member, each of its values passed over
+    // with only its brackets counted. A value is checked in full when it is read.
+    void Index()
+    {
+        tokens.Index(body.constData(), size_t(body.size()));
+        if (tokens.Kind(0) != '{')
+            ThrowNoResults();
+        size_t i = 1;
+        bool found = false;
+        if (tokens.Kind(i) == '}') {
+            ++i;
+        } else {
+            for (;;) {
+                if (tokens.Kind(i) != '"' || tokens.Kind(i + 1) != ':')
+                    tokens.Fail(simdjson::TAPE_ERROR);
+                const bool isResult = !found && tokens.String(i) == "result";
+                i += 2;
+                if (isResult) {
+                    found = true;
+                    i = IndexResults(i);
+                } else {
+                    i = tokens.Skip(i);
+                }
+                const char next = tokens.Kind(i++);
+                if (next == '}')
+                    break;
+                if (next != ',')
+                    tokens.Fail(simdjson::TAPE_ERROR);
+            }
+        }
+        if (!found)
+            ThrowNoResults();
+        if (i != tokens.Count())
+            tokens.Fail(simdjson::TRAILING_CONTENT);
+    }
+
+    // Returns the token after the array.
+    size_t IndexResults(size_t i)
+    {
+        if (tokens.Kind(i++) != '[')
+            ThrowNoResults();
+        if (tokens.Kind(i) == ']')
+            return i + 1;
+        for (;;) {
+            const size_t start = i;
+            i = tokens.Skip(i);
+            const char *begin = tokens.Start(start);
+            results.push_back({start, std::string_view(begin, size_t(tokens.End(i - 1) - begin))});
+            const char next = tokens.Kind(i++);
+            if (next == ']')
+                return i;
+            if (next != ',')
+                tokens.Fail(simdjson::TAPE_ERROR);
+        }
+    }
+
+    const Result &At(int index) const
+    {
+        if (index < 0 || size_t(index) >= results.size())
             throw ProtocolError(QStringLiteral("The answer has no result %1").arg(index));
+        return results[size_t(index)];
+    }
+
+    // A value parsed on its own, with every check a whole document gets; values are small
+    // next to the tables, which are read from the tokens.
+    element Parse(int index)
+    {
+        const std::string_view text = At(index).text;
+        if (!values)
+            values.emplace();
+        element e;
+        // The body's padding lies after every value's text.
+        if (const auto error = (**values).parse(text.data(), text.size(), false).get(e))
+            ThrowNotJson("The answer", error);
         return e;
     }
 };
@@ -265,9 +163,8 @@ struct WireReply::Impl
 WireReply::WireReply(QByteArray body) : d(std::make_unique<Impl>())
 {
     d->body = std::move(body);
-    const element doc = ParseInPlace(*d->parser, d->body, "The answer");
-    if (doc["result"].get(d->results))
-        throw ProtocolError(QStringLiteral("The answer has no \"result\" array"));
+    MakePadding(d->body);
+    d->Index();
 }
 
 WireReply::~WireReply() = default;
@@ -279,12 +176,15 @@ int WireReply::Count() const
 
 bool WireReply::IsNull(int index) const
 {
-    return d->At(index).is_null();
+    const char first = d->At(index).text.front();
+    if (first == '{' || first == '[' || first == '"')
+        return false; // no need to read a table through
+    return d->Parse(index).is_null();
 }
 
 QString WireReply::String(int index) const
 {
-    const element e = d->At(index);
+    const element e = d->Parse(index);
     if (e.is_null())
         return QString();
     std::string_view s;
@@ -295,7 +195,7 @@ QString WireReply::String(int index) const
 
 qint64 WireReply::Int(int index) const
 {
-    const element e = d->At(index);
+    const element e = d->Parse(index);
     int64_t v = 0;
     if (e.get(v)) {
         double dv = 0;
@@ -317,7 +217,7 @@ qint32 WireReply::Int32(int index) const
 
 double WireReply::Double(int index) const
 {
-    const element e = d->At(index);
+    const element e = d->Parse(index);
     if (e.is_null())
         return 0.0;
     double v = 0;
@@ -328,7 +228,7 @@ double WireReply::Double(int index) const
 
 bool WireReply::Bool(int index) const
 {
-    const element e = d->At(index);
+    const element e = d->Parse(index);
     bool v = false;
     if (e.get(v))
         Mismatch(e, "a boolean", index);
@@ -337,7 +237,7 @@ bool WireReply::Bool(int index) const
 
 QByteArray WireReply::Stream(int index) const
 {
-    const element e = d->At(index);
+    const element e = d->Parse(index);
     if (e.is_null())
         return QByteArray();
     std::string_view s;
@@ -353,7 +253,7 @@ QByteArray WireReply::Stream(int index) const
 
 QJsonValue WireReply::Json(int index) const
 {
-    const element e = d->At(index);
+    const element e = d->Parse(index);
     if (e.is_null())
         return QJsonValue(QJsonValue::Null);
     const std::string text = simdjson::minify(e);
@@ -368,16 +268,33 @@ QJsonValue WireReply::Json(int index) const
 
 std::unique_ptr<DataSet> WireReply::Table(int index) const
 {
-    const element e = d->At(index);
-    if (!e.is_null() && !e.is_object())
-        Mismatch(e, "a table", index);
-    return TableFrom(e);
+    const Impl::Result &result = d->At(index);
+    if (result.text.front() != '{') {
+        const element e = d->Parse(index);
+        if (!e.is_null())
+            Mismatch(e, "a table", index);
+        auto ds = std::make_unique<DataSet>();
+        ds->Open();
+        return ds;
+    }
+    return ReadWireTable(d->tokens, result.token, result.text.data() + result.text.size());
 }
 
 std::unique_ptr<DataSet> DecodeTable(QByteArray json)
 {
-    const ParserLease parser;
-    return TableFrom(ParseInPlace(*parser, json, "The table"));
+    MakePadding(json);
+    WireTokens tokens("The table");
+    tokens.Index(json.constData(), size_t(json.size()));
+    if (tokens.Kind(0) == 'n') {
+        if (!tokens.IsAtom(0, "null"))
+            tokens.Fail(simdjson::N_ATOM_ERROR);
+        if (tokens.Count() != 1)
+            tokens.Fail(simdjson::TRAILING_CONTENT);
+        auto ds = std::make_unique<DataSet>();
+        ds->Open();
+        return ds;
+    }
+    return ReadWireTable(tokens, 0, json.constData() + json.size());
 }
 
 } // namespace platform

@@ -1,0 +1,364 @@
+#include "wiretable.h"
+
+#include "dataset.h"
+#include "error.h"
+#include "wiretokens.h"
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using simdjson::error_code;
+namespace od = simdjson::ondemand;
+
+[[noreturn]] void ThrowNoTable()
+{
+    throw ProtocolError(QStringLiteral("A table needs \"columns\" and \"rows\" arrays"));
+}
+
+// A column as the text describes it, checked only once the rows were found, so the errors
+// come in the order they always had.
+struct ColumnText
+{
+    std::string name;
+    std::string type;
+    int64_t size = 0;
+    bool complete = false; // a name and a type, both strings
+};
+
+constexpr size_t kNone = std::numeric_limits<size_t>::max();
+
+class TableReader
+{
+public:
+    TableReader(WireTokens &tokens, const char *end) : m_tokens(tokens), m_end(end) {}
+
+    std::unique_ptr<DataSet> Read(size_t at)
+    {
+        size_t columns = kNone;
+        size_t rows = kNone;
+        FindMembers(at, columns, rows);
+        if (columns == kNone || rows == kNone || m_tokens.Kind(columns) != '[' ||
+            m_tokens.Kind(rows) != '[')
+            ThrowNoTable();
+        auto ds = std::make_unique<DataSet>();
+        for (const ColumnText &column : ReadColumns(columns)) {
+            if (!column.complete)
+                throw ProtocolError(QStringLiteral("A column needs a name and a type"));
+            const auto type = FieldTypeFromName(column.type);
+            if (!type)
+                throw ProtocolError(QStringLiteral("Unknown column type '%1'")
+                                        .arg(QString::fromStdString(column.type)));
+            ds->AddField(QString::fromStdString(column.name), *type, int(column.size));
+        }
+        ReadRows(rows, *ds);
+        ds->Open();
+        ds->EndAppend();
+        return ds;
+    }
+
+private:
+    [[noreturn]] void Fail(error_code error) const { m_tokens.Fail(error); }
+
+    // After a value: the next member or element, or the end of its object or array. Returns
+    // false at the end; `i` is then past the closing bracket.
+    bool Next(size_t &i, char close) const
+    {
+        const char c = m_tokens.Kind(i++);
+        if (c == ',')
+            return true;
+        if (c != close)
+            Fail(simdjson::TAPE_ERROR);
+        return false;
+    }
+
+    // A member's key, checked with its colon; `i` moves to the member's value.
+    std::string_view Key(size_t &i) const
+    {
+        if (m_tokens.Kind(i) != '"' || m_tokens.Kind(i + 1) != ':')
+            Fail(simdjson::TAPE_ERROR);
+        const std::string_view key = m_tokens.String(i);
+        i += 2;
+        return key;
+    }
+
+    // The first "columns" and "rows" members of the table object. The search stops once both
+    // are found: what follows is not read.
+    void FindMembers(size_t i, size_t &columns, size_t &rows) const
+    {
+        if (m_tokens.Kind(i++) != '{')
+            ThrowNoTable();
+        if (m_tokens.Kind(i) == '}')
+            return;
+        do {
+            const std::string_view key = Key(i);
+            if (key == "columns" && columns == kNone)
+                columns = i;
+            else if (key == "rows" && rows == kNone)
+                rows = i;
+            if (columns != kNone && rows != kNone)
+                return;
+            i = m_tokens.Skip(i);
+        } while (Next(i, '}'));
+    }
+
+    std::vector<ColumnText> ReadColumns(size_t i) const
+    {
+        std::vector<ColumnText> described;
+        ++i; // the '['
+        if (m_tokens.Kind(i) == ']')
+            return described;
+        do {
+            ColumnText &text = described.emplace_back();
+            if (m_tokens.Kind(i) != '{') {
+                i = m_tokens.Skip(i);
+                continue;
+            }
+            ++i;
+            // The first member of each name counts, as a lookup by name would find it.
+            bool seenName = false, seenType = false, seenSize = false;
+            bool nameOk = false, typeOk = false;
+            if (m_tokens.Kind(i) == '}') {
+                ++i;
+                continue;
+            }
+            do {
+                const std::string_view key = Key(i);
+                if (key == "name" && !seenName) {
+                    seenName = true;
+                    nameOk = ReadText(i, text.name);
+                } else if (key == "type" && !seenType) {
+                    seenType = true;
+                    typeOk = ReadText(i, text.type);
+                } else if (key == "size" && !seenSize) {
+                    seenSize = true;
+                    text.size = ReadSize(i);
+                }
+                i = m_tokens.Skip(i);
+            } while (Next(i, '}'));
+            text.complete = nameOk && typeOk;
+        } while (Next(i, ']'));
+        return described;
+    }
+
+    // A string value; false when it is of another kind.
+    bool ReadText(size_t i, std::string &out) const
+    {
+        if (m_tokens.Kind(i) != '"')
+            return false;
+        out.assign(m_tokens.String(i));
+        return true;
+    }
+
+    // A 64-bit integer, else no size.
+    int64_t ReadSize(size_t i) const
+    {
+        const char c = m_tokens.Kind(i);
+        if (c != '-' && (c < '0' || c > '9'))
+            return 0;
+        od::number number;
+        ParseNumber(i, number);
+        return number.is_int64() ? number.get_int64() : 0;
+    }
+
+    // simdjson's own number parsing, as its documents have it: integers that fit 64 bits,
+    // unsigned ones past them, the rest as doubles.
+    void ParseNumber(size_t i, od::number &number) const
+    {
+        // Inside a table a number is never the text's last token, so the parse stops at the
+        // character after it and never reads past the text.
+        if (i + 1 >= m_tokens.Count())
+            Fail(simdjson::TAPE_ERROR);
+        if (const error_code error = simdjson::builtin::numberparsing::parse_number(
+                reinterpret_cast<const uint8_t *>(m_tokens.Start(i)), number))
+            Fail(error);
+    }
+
+    void ReadRows(size_t i, DataSet &ds)
+    {
+        const int fieldCount = ds.FieldCount();
+        std::vector<Field *> fields(size_t(fieldCount), nullptr);
+        for (int c = 0; c < fieldCount; ++c)
+            fields[size_t(c)] = &ds.Fields(c);
+        ++i; // the '['
+        if (m_tokens.Kind(i) == ']')
+            return;
+        const size_t first = i;
+        size_t count = 0;
+        do {
+            if (count++ == kSample)
+                ReserveRest(ds, m_tokens.Start(first), m_tokens.Start(i));
+            const char open = m_tokens.Kind(i++);
+            if (open != '[') {
+                if (open == ']' || open == '}' || open == ',' || open == ':' || open == '\0')
+                    Fail(simdjson::TAPE_ERROR);
+                throw ProtocolError(QStringLiteral("A table row must be an array"));
+            }
+            int c = 0;
+            if (m_tokens.Kind(i) == ']') {
+                ++i;
+            } else {
+                do {
+                    if (c >= fieldCount) {
+                        if (m_tokens.Kind(i) == ']' || m_tokens.Kind(i) == ',')
+                            Fail(simdjson::TAPE_ERROR);
+                        throw ProtocolError(
+                            QStringLiteral("A table row has more cells than columns"));
+                    }
+                    ReadCell(*fields[size_t(c++)], i++);
+                } while (Next(i, ']'));
+            }
+            if (c != fieldCount)
+                throw ProtocolError(QStringLiteral("A table row has fewer cells than columns"));
+        } while (Next(i, ']'));
+    }
+
+    // After the first rows: room for the rest, estimated from the bytes those rows took and
+    // the bytes left, with an eighth to spare, so the columns are reserved once instead of
+    // growing (and copying) as the rows arrive.
+    void ReserveRest(DataSet &ds, const char *first, const char *next) const
+    {
+        const size_t sampleBytes = size_t(next - first);
+        if (sampleBytes == 0 || m_end <= next)
+            return;
+        size_t rows = kSample + size_t(m_end - next) * kSample / sampleBytes;
+        rows += rows / 8;
+        std::vector<size_t> textBytes(size_t(ds.FieldCount()), 0);
+        for (int c = 0; c < ds.FieldCount(); ++c) {
+            const Field &field = ds.Fields(c);
+            if (!field.IsText() && field.DataType() != FieldType::Blob)
+                continue;
+            size_t bytes = 0;
+            for (int r = 0; r < int(kSample); ++r)
+                bytes += field.Utf8At(r).size();
+            textBytes[size_t(c)] = bytes * rows / kSample;
+        }
+        ds.Reserve(rows, textBytes);
+    }
+
+    // One cell into its column; the JSON kind must suit the column's type.
+    void ReadCell(Field &field, size_t i) const
+    {
+        switch (m_tokens.Kind(i)) {
+        case '"':
+            AppendText(field, m_tokens.String(i));
+            return;
+        case 'n':
+            if (!m_tokens.IsAtom(i, "null"))
+                Fail(simdjson::N_ATOM_ERROR);
+            field.AppendNull();
+            return;
+        case 't':
+            if (!m_tokens.IsAtom(i, "true"))
+                Fail(simdjson::T_ATOM_ERROR);
+            field.AppendBool(true);
+            return;
+        case 'f':
+            if (!m_tokens.IsAtom(i, "false"))
+                Fail(simdjson::F_ATOM_ERROR);
+            field.AppendBool(false);
+            return;
+        case '[':
+        case '{':
+            throw ConversionError(QStringLiteral("Field '%1': a cell cannot be %2")
+                                      .arg(field.FieldName(), m_tokens.Kind(i) == '['
+                                                                  ? QStringLiteral("array")
+                                                                  : QStringLiteral("object")));
+        case ']':
+        case '}':
+        case ',':
+        case ':':
+        case '\0':
+            Fail(simdjson::TAPE_ERROR);
+        default:
+            break;
+        }
+        if (ShortNumber(field, m_tokens.Start(i)))
+            return;
+        od::number number;
+        ParseNumber(i, number);
+        switch (number.get_number_type()) {
+        case od::number_type::signed_integer:
+            field.AppendInt(number.get_int64());
+            return;
+        case od::number_type::unsigned_integer:
+            field.AppendDouble(double(number.get_uint64()));
+            return;
+        case od::number_type::floating_point_number:
+            field.AppendDouble(number.get_double());
+            return;
+        }
+    }
+
+    // The numbers tables are made of, read in one pass: an integer of up to 18 digits, or a
+    // decimal of up to 15 significant digits without exponent. Its digits make an exact double
+    // and so does the power of ten, so one division rounds it as the full parse would (the
+    // parse's own fast path). Anything else, "-0" and leading zeros included, is left to it.
+    static bool ShortNumber(Field &field, const char *p)
+    {
+        const bool negative = *p == '-';
+        p += negative;
+        if (*p < '0' || *p > '9' || (p[0] == '0' && p[1] >= '0' && p[1] <= '9'))
+            return false;
+        uint64_t mantissa = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+        int fraction = 0;
+        if (*p == '.') {
+            ++p;
+            for (; *p >= '0' && *p <= '9'; ++p, ++fraction)
+                mantissa = mantissa * 10 + uint64_t(*p - '0');
+            if (fraction == 0 || digits + fraction > 15)
+                return false;
+        } else if (digits > 18) {
+            return false;
+        }
+        const char c = *p;
+        if (!(c == ',' || c == ']' || c == '}' || IsBlank(c)) || (negative && mantissa == 0))
+            return false;
+        if (fraction == 0) {
+            field.AppendInt(negative ? -int64_t(mantissa) : int64_t(mantissa));
+            return true;
+        }
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double value = double(mantissa) / kPowers[fraction];
+        field.AppendDouble(negative ? -value : value);
+        return true;
+    }
+
+    static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    static void AppendText(Field &field, std::string_view text)
+    {
+        if (field.DataType() != FieldType::Blob) {
+            field.AppendUtf8(text);
+            return;
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(
+            QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            throw ConversionError(
+                QStringLiteral("Field '%1': invalid base64").arg(field.FieldName()));
+        field.AppendBytes(*decoded);
+    }
+
+    static constexpr size_t kSample = 64;
+    WireTokens &m_tokens;
+    const char *m_end;
+};
+
+} // namespace
+
+std::unique_ptr<DataSet> ReadWireTable(WireTokens &tokens, size_t at, const char *end)
+{
+    return TableReader(tokens, end).Read(at);
+}
+
+} // namespace platform
