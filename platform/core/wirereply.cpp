@@ -294,6 +294,9 @@ std::unique_ptr<DataSet> DecodeTable(QByteArray json)
         ds->Open();
         return ds;
     }
+    // What follows the rows is not read; a text cut short still does not end in a brace.
+    if (tokens.Kind(tokens.Count() - 1) != '}')
+        tokens.Fail(simdjson::INCOMPLETE_ARRAY_OR_OBJECT);
     return ReadWireTable(tokens, 0, json.constData() + json.size());
 }
 

@@ -13,7 +13,6 @@ namespace platform {
 namespace {
 
 using simdjson::error_code;
-namespace od = simdjson::ondemand;
 
 [[noreturn]] void ThrowNoTable()
 {
@@ -31,6 +30,26 @@ struct ColumnText
 };
 
 constexpr size_t kNone = std::numeric_limits<size_t>::max();
+
+// A number as simdjson's parse gives it: an integer that fits 64 bits, an unsigned one past
+// them, or a double. The parse hands a copy of its writer to its slow path (more than 19
+// digits), so the writer points at the result instead of holding it.
+struct Number
+{
+    enum class Kind { Signed, Unsigned, Double } kind = Kind::Signed;
+    int64_t i = 0;
+    uint64_t u = 0;
+    double d = 0;
+};
+
+struct NumberWriter
+{
+    Number *out;
+    void append_s64(int64_t value) { *out = {Number::Kind::Signed, value, 0, 0}; }
+    void append_u64(uint64_t value) { *out = {Number::Kind::Unsigned, 0, value, 0}; }
+    void append_double(double value) { *out = {Number::Kind::Double, 0, 0, value}; }
+    void skip_double() {}
+};
 
 class TableReader
 {
@@ -160,22 +179,23 @@ private:
         const char c = m_tokens.Kind(i);
         if (c != '-' && (c < '0' || c > '9'))
             return 0;
-        od::number number;
-        ParseNumber(i, number);
-        return number.is_int64() ? number.get_int64() : 0;
+        const Number number = ParseNumber(i);
+        return number.kind == Number::Kind::Signed ? number.i : 0;
     }
 
-    // simdjson's own number parsing, as its documents have it: integers that fit 64 bits,
-    // unsigned ones past them, the rest as doubles.
-    void ParseNumber(size_t i, od::number &number) const
+    // simdjson's own number parsing, as its documents have it.
+    Number ParseNumber(size_t i) const
     {
         // Inside a table a number is never the text's last token, so the parse stops at the
         // character after it and never reads past the text.
         if (i + 1 >= m_tokens.Count())
             Fail(simdjson::TAPE_ERROR);
+        Number number;
+        NumberWriter writer{&number};
         if (const error_code error = simdjson::builtin::numberparsing::parse_number(
-                reinterpret_cast<const uint8_t *>(m_tokens.Start(i)), number))
+                reinterpret_cast<const uint8_t *>(m_tokens.Start(i)), writer))
             Fail(error);
+        return number;
     }
 
     void ReadRows(size_t i, DataSet &ds)
@@ -277,19 +297,22 @@ private:
         default:
             break;
         }
+        // Inside a table a number is never the text's last token: reading it stops at the
+        // character after it, before the text's end.
+        if (i + 1 >= m_tokens.Count())
+            Fail(simdjson::TAPE_ERROR);
         if (ShortNumber(field, m_tokens.Start(i)))
             return;
-        od::number number;
-        ParseNumber(i, number);
-        switch (number.get_number_type()) {
-        case od::number_type::signed_integer:
-            field.AppendInt(number.get_int64());
+        const Number number = ParseNumber(i);
+        switch (number.kind) {
+        case Number::Kind::Signed:
+            field.AppendInt(number.i);
             return;
-        case od::number_type::unsigned_integer:
-            field.AppendDouble(double(number.get_uint64()));
+        case Number::Kind::Unsigned:
+            field.AppendDouble(double(number.u));
             return;
-        case od::number_type::floating_point_number:
-            field.AppendDouble(number.get_double());
+        case Number::Kind::Double:
+            field.AppendDouble(number.d);
             return;
         }
     }
