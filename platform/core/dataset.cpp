@@ -161,7 +161,7 @@ void Field::AppendUtf8Slow(std::string_view text)
     if (quint64(m_arena.size()) + text.size() > std::numeric_limits<quint32>::max())
         throw Error(QStringLiteral("Field '%1': too much text for one column").arg(m_name));
     m_spans.push_back({quint32(m_arena.size()), quint32(text.size())});
-    m_arena.append(text.data(), text.size());
+    m_arena.insert(m_arena.end(), text.data(), text.data() + text.size());
     m_null.push_back(0);
 }
 
@@ -481,7 +481,7 @@ std::unique_ptr<DataSet> DataSet::CopyFields(std::span<const int> fields) const
         to.m_ints.assign(from.m_ints.begin(), from.m_ints.end());
         to.m_doubles.assign(from.m_doubles.begin(), from.m_doubles.end());
         to.m_spans.assign(from.m_spans.begin(), from.m_spans.end());
-        to.m_arena.assign(from.m_arena);
+        to.m_arena.assign(from.m_arena.begin(), from.m_arena.end());
     }
     copy->m_rowCount = m_rowCount;
     copy->Open();

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -35,6 +36,26 @@ QString FieldTypeName(FieldType type);
 std::optional<FieldType> FieldTypeFromName(std::string_view name);
 
 class DataSet;
+class TableLoader;
+
+// Hands out a dataset's memory without initializing it: a column opened for a load (resize) is
+// written once, by the loader, instead of being zeroed first.
+template <typename T> class ColumnAllocator : public std::pmr::polymorphic_allocator<T>
+{
+public:
+    using std::pmr::polymorphic_allocator<T>::polymorphic_allocator;
+    template <typename U> struct rebind
+    {
+        using other = ColumnAllocator<U>;
+    };
+    template <typename U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template <typename U, typename... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <typename T> using Column = std::vector<T, ColumnAllocator<T>>;
 
 // One column of a DataSet: its description, its display format and its values, stored by
 // column (numbers in one vector, text in one UTF-8 arena) so a large table loads without
@@ -110,7 +131,7 @@ public:
             m_type == FieldType::Blob) { // the hot path
             if (m_arena.size() + text.size() <= kMostText) {
                 m_spans.push_back({quint32(m_arena.size()), quint32(text.size())});
-                m_arena.append(text.data(), text.size());
+                m_arena.insert(m_arena.end(), text.data(), text.data() + text.size());
                 m_null.push_back(0);
                 return;
             }
@@ -126,6 +147,7 @@ public:
 
 private:
     friend class DataSet;
+    friend class TableLoader;
     Field(QString name, FieldType type, int size, int index, DataSet *owner);
     void StoreAt(int row, const QVariant &value);
     void AppendIntSlow(qint64 value);
@@ -148,11 +170,11 @@ private:
         quint32 length;
     };
     // All from the owner's BulkMemory.
-    std::pmr::vector<qint64> m_ints;    // Integer, LargeInt, Boolean
-    std::pmr::vector<double> m_doubles; // Float, Currency, Date, DateTime
-    std::pmr::vector<Span> m_spans;     // String, Memo, Blob: slices of m_arena
-    std::pmr::string m_arena;           // plain appends: no sharing checks on the hot path
-    std::pmr::vector<quint8> m_null;
+    Column<qint64> m_ints;    // Integer, LargeInt, Boolean
+    Column<double> m_doubles; // Float, Currency, Date, DateTime
+    Column<Span> m_spans;     // String, Memo, Blob: slices of m_arena
+    Column<char> m_arena;     // plain appends: no sharing checks on the hot path
+    Column<quint8> m_null;
 };
 
 // A table of typed fields with a cursor: the client-side copy of a list the server sent.

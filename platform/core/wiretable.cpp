@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "error.h"
+#include "tableloader.h"
 #include "wiretokens.h"
 
 #include <limits>
@@ -201,86 +202,87 @@ private:
     void ReadRows(size_t i, DataSet &ds)
     {
         const int fieldCount = ds.FieldCount();
-        std::vector<Field *> fields(size_t(fieldCount), nullptr);
+        std::vector<const Field *> fields(size_t(fieldCount), nullptr);
         for (int c = 0; c < fieldCount; ++c)
             fields[size_t(c)] = &ds.Fields(c);
+        TableLoader loader(ds);
         ++i; // the '['
-        if (m_tokens.Kind(i) == ']')
-            return;
-        const size_t first = i;
-        size_t count = 0;
-        do {
-            if (count++ == kSample)
-                ReserveRest(ds, m_tokens.Start(first), m_tokens.Start(i));
-            const char open = m_tokens.Kind(i++);
-            if (open != '[') {
-                if (open == ']' || open == '}' || open == ',' || open == ':' || open == '\0')
-                    Fail(simdjson::TAPE_ERROR);
-                throw ProtocolError(QStringLiteral("A table row must be an array"));
-            }
-            int c = 0;
-            if (m_tokens.Kind(i) == ']') {
-                ++i;
-            } else {
-                do {
-                    if (c >= fieldCount) {
-                        if (m_tokens.Kind(i) == ']' || m_tokens.Kind(i) == ',')
-                            Fail(simdjson::TAPE_ERROR);
-                        throw ProtocolError(
-                            QStringLiteral("A table row has more cells than columns"));
-                    }
-                    ReadCell(*fields[size_t(c++)], i++);
-                } while (Next(i, ']'));
-            }
-            if (c != fieldCount)
-                throw ProtocolError(QStringLiteral("A table row has fewer cells than columns"));
-        } while (Next(i, ']'));
+        if (m_tokens.Kind(i) != ']') {
+            const size_t first = i;
+            do {
+                if (loader.Rows() == kSample)
+                    ReserveRest(loader, fieldCount, m_tokens.Start(first), m_tokens.Start(i));
+                const char open = m_tokens.Kind(i++);
+                if (open != '[') {
+                    if (open == ']' || open == '}' || open == ',' || open == ':' || open == '\0')
+                        Fail(simdjson::TAPE_ERROR);
+                    throw ProtocolError(QStringLiteral("A table row must be an array"));
+                }
+                loader.BeginRow();
+                int c = 0;
+                if (m_tokens.Kind(i) == ']') {
+                    ++i;
+                } else {
+                    do {
+                        if (c >= fieldCount) {
+                            if (m_tokens.Kind(i) == ']' || m_tokens.Kind(i) == ',')
+                                Fail(simdjson::TAPE_ERROR);
+                            throw ProtocolError(
+                                QStringLiteral("A table row has more cells than columns"));
+                        }
+                        ReadCell(loader, *fields[size_t(c)], c, i++);
+                        ++c;
+                    } while (Next(i, ']'));
+                }
+                if (c != fieldCount)
+                    throw ProtocolError(QStringLiteral("A table row has fewer cells than columns"));
+                loader.EndRow();
+            } while (Next(i, ']'));
+        }
+        loader.Finish();
     }
 
     // After the first rows: room for the rest, estimated from the bytes those rows took and
     // the bytes left, with an eighth to spare, so the columns are reserved once instead of
     // growing (and copying) as the rows arrive.
-    void ReserveRest(DataSet &ds, const char *first, const char *next) const
+    void ReserveRest(TableLoader &loader, int fieldCount, const char *first, const char *next) const
     {
         const size_t sampleBytes = size_t(next - first);
         if (sampleBytes == 0 || m_end <= next)
             return;
         size_t rows = kSample + size_t(m_end - next) * kSample / sampleBytes;
         rows += rows / 8;
-        std::vector<size_t> textBytes(size_t(ds.FieldCount()), 0);
-        for (int c = 0; c < ds.FieldCount(); ++c) {
-            const Field &field = ds.Fields(c);
-            if (!field.IsText() && field.DataType() != FieldType::Blob)
-                continue;
-            size_t bytes = 0;
-            for (int r = 0; r < int(kSample); ++r)
-                bytes += field.Utf8At(r).size();
-            textBytes[size_t(c)] = bytes * rows / kSample;
-        }
-        ds.Reserve(rows, textBytes);
+        std::vector<size_t> textBytes(size_t(fieldCount), 0);
+        for (int c = 0; c < fieldCount; ++c)
+            textBytes[size_t(c)] = loader.TextBytes(c) * rows / kSample;
+        loader.Reserve(rows, textBytes);
     }
 
     // One cell into its column; the JSON kind must suit the column's type.
-    void ReadCell(Field &field, size_t i) const
+    void ReadCell(TableLoader &loader, const Field &field, int c, size_t i) const
     {
         switch (m_tokens.Kind(i)) {
         case '"':
-            AppendText(field, m_tokens.String(i));
+            // Text is read in place or unescaped into a buffer, padded either way.
+            if (field.DataType() == FieldType::Blob)
+                loader.Text(c, Base64(field, m_tokens.String(i)));
+            else
+                loader.PaddedText(c, m_tokens.String(i));
             return;
         case 'n':
             if (!m_tokens.IsAtom(i, "null"))
                 Fail(simdjson::N_ATOM_ERROR);
-            field.AppendNull();
+            loader.Null(c);
             return;
         case 't':
             if (!m_tokens.IsAtom(i, "true"))
                 Fail(simdjson::T_ATOM_ERROR);
-            field.AppendBool(true);
+            loader.Bool(c, true);
             return;
         case 'f':
             if (!m_tokens.IsAtom(i, "false"))
                 Fail(simdjson::F_ATOM_ERROR);
-            field.AppendBool(false);
+            loader.Bool(c, false);
             return;
         case '[':
         case '{':
@@ -301,18 +303,18 @@ private:
         // character after it, before the text's end.
         if (i + 1 >= m_tokens.Count())
             Fail(simdjson::TAPE_ERROR);
-        if (ShortNumber(field, m_tokens.Start(i)))
+        if (ShortNumber(loader, c, m_tokens.Start(i)))
             return;
         const Number number = ParseNumber(i);
         switch (number.kind) {
         case Number::Kind::Signed:
-            field.AppendInt(number.i);
+            loader.Int(c, number.i);
             return;
         case Number::Kind::Unsigned:
-            field.AppendDouble(double(number.u));
+            loader.Double(c, double(number.u));
             return;
         case Number::Kind::Double:
-            field.AppendDouble(number.d);
+            loader.Double(c, number.d);
             return;
         }
     }
@@ -321,7 +323,7 @@ private:
     // decimal of up to 15 significant digits without exponent. Its digits make an exact double
     // and so does the power of ten, so one division rounds it as the full parse would (the
     // parse's own fast path). Anything else, "-0" and leading zeros included, is left to it.
-    static bool ShortNumber(Field &field, const char *p)
+    static bool ShortNumber(TableLoader &loader, int field, const char *p)
     {
         const bool negative = *p == '-';
         p += negative;
@@ -345,36 +347,35 @@ private:
         if (!(c == ',' || c == ']' || c == '}' || IsBlank(c)) || (negative && mantissa == 0))
             return false;
         if (fraction == 0) {
-            field.AppendInt(negative ? -int64_t(mantissa) : int64_t(mantissa));
+            loader.Int(field, negative ? -int64_t(mantissa) : int64_t(mantissa));
             return true;
         }
         static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const double value = double(mantissa) / kPowers[fraction];
-        field.AppendDouble(negative ? -value : value);
+        loader.Double(field, negative ? -value : value);
         return true;
     }
 
     static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-    static void AppendText(Field &field, std::string_view text)
+    // A Blob cell's bytes; valid until the next call.
+    std::string_view Base64(const Field &field, std::string_view text) const
     {
-        if (field.DataType() != FieldType::Blob) {
-            field.AppendUtf8(text);
-            return;
-        }
-        const auto decoded = QByteArray::fromBase64Encoding(
+        auto decoded = QByteArray::fromBase64Encoding(
             QByteArray::fromRawData(text.data(), qsizetype(text.size())),
             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw ConversionError(
                 QStringLiteral("Field '%1': invalid base64").arg(field.FieldName()));
-        field.AppendBytes(*decoded);
+        m_bytes = std::move(*decoded);
+        return std::string_view(m_bytes.constData(), size_t(m_bytes.size()));
     }
 
     static constexpr size_t kSample = 64;
     WireTokens &m_tokens;
     const char *m_end;
+    mutable QByteArray m_bytes;
 };
 
 } // namespace
