@@ -145,6 +145,22 @@ int main(int argc, char *argv[])
     Print("decode + DataSet load (simdjson):", decode, mb);
     std::printf(" %d rows\n", loaded);
 
+    // The same table as the client meets it: one result of an answer frame.
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < runs; ++i) {
+        QByteArray frame;
+        frame.reserve(json.size() + 64);
+        frame.append("{\"result\":[").append(json).append("]}");
+        frames.push_back(std::move(frame));
+    }
+    next = 0;
+    const Timing framed = MedianMs(runs, [&] {
+        const platform::WireReply reply(std::move(frames[size_t(next++)]));
+        loaded = reply.Table(0)->RecordCount();
+    });
+    Print("  the same as an answer's result:", framed, mb);
+    std::printf(" %d rows\n", loaded);
+
     // The first big answer on a thread finds no parser kept for it.
     QByteArray coldAnswer;
     coldAnswer.reserve(json.size() + 64);

@@ -322,6 +322,8 @@ std::string_view Field::Utf8At(int row) const
     if (m_spans.empty() || IsNullAt(row))
         return {};
     const Span &s = m_spans[size_t(row)];
+    if (s.length == 0)
+        return std::string_view("", 0); // an arena that holds nothing has no data pointer
     return std::string_view(m_arena.data() + s.offset, size_t(s.length));
 }
 
