@@ -105,6 +105,21 @@ void TableLoader::Text(int field, std::string_view text)
     s.text += text.size();
 }
 
+void TableLoader::OtherInt(int field, qint64 value)
+{
+    Other(field, [&](Field &f) { f.AppendInt(value); });
+}
+
+void TableLoader::OtherBool(int field, bool value)
+{
+    Other(field, [&](Field &f) { f.AppendBool(value); });
+}
+
+void TableLoader::OtherDouble(int field, double value)
+{
+    Other(field, [&](Field &f) { f.AppendDouble(value); });
+}
+
 void TableLoader::Finish()
 {
     for (Slot &s : m_slots)

@@ -49,7 +49,7 @@ public:
     {
         Slot &s = m_slots[size_t(field)];
         if (!s.exactInts)
-            return Other(field, [&](Field &f) { f.AppendInt(value); });
+            return OtherInt(field, value);
         s.ints[m_row] = value;
         s.nulls[m_row] = 0;
     }
@@ -57,7 +57,7 @@ public:
     {
         Slot &s = m_slots[size_t(field)];
         if (!s.ints)
-            return Other(field, [&](Field &f) { f.AppendBool(value); });
+            return OtherBool(field, value);
         s.ints[m_row] = value ? 1 : 0;
         s.nulls[m_row] = 0;
     }
@@ -65,11 +65,11 @@ public:
     {
         Slot &s = m_slots[size_t(field)];
         if (!s.doubles)
-            return Other(field, [&](Field &f) { f.AppendDouble(value); });
+            return OtherDouble(field, value);
         s.doubles[m_row] = value;
         s.nulls[m_row] = 0;
     }
-    // `text` may be read up to 15 bytes past its end (the caller's text is padded).
+    // `text` may be read up to 31 bytes past its end (the caller's text is padded).
     void PaddedText(int field, std::string_view text)
     {
         Slot &s = m_slots[size_t(field)];
@@ -98,8 +98,12 @@ private:
         size_t text = 0;     // arena bytes used
         size_t textRoom = 0; // arena bytes open
     };
-    static constexpr size_t kShortText = 16;
+    static constexpr size_t kShortText = 32;
 
+    // A value of another kind than the column keeps, through the field's own conversions.
+    void OtherInt(int field, qint64 value);
+    void OtherBool(int field, bool value);
+    void OtherDouble(int field, double value);
     template <typename Append> void Other(int field, Append &&append)
     {
         Slot &s = m_slots[size_t(field)];

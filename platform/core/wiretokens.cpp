@@ -6,37 +6,12 @@
 #include <cstring>
 #include <new>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace platform {
 namespace {
 
 bool IsJsonSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-// Whether the `length` bytes at `text` hold a backslash. Reads whole 16-byte blocks: up to 15
-// bytes past the end, which the text's padding covers.
-bool HasBackslash(const char *text, size_t length)
-{
-#ifdef __SSE2__
-    const __m128i backslash = _mm_set1_epi8('\\');
-    size_t at = 0;
-    for (; at + 16 <= length; at += 16)
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at)), backslash)))
-            return true;
-    if (at == length)
-        return false;
-    const unsigned mask = unsigned(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at)), backslash)));
-    return (mask & ((1u << (length - at)) - 1)) != 0;
-#else
-    return std::memchr(text, '\\', length) != nullptr;
-#endif
 }
 
 } // namespace
@@ -103,7 +78,7 @@ size_t WireTokens::Skip(size_t i) const
     Fail(simdjson::INCOMPLETE_ARRAY_OR_OBJECT);
 }
 
-std::string_view WireTokens::String(size_t i)
+std::string_view WireTokens::StringWithEscapes(size_t i)
 {
     const char *begin = Start(i);
     const char *end = End(i);

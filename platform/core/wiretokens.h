@@ -4,9 +4,14 @@
 #include "parserlease.h"
 
 #include <cstdint>
+#include <cstring>
 #include <simdjson.h>
 #include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -35,8 +40,18 @@ public:
     // The token after the value starting at token i. Nested brackets are only counted: what a
     // reader passes over, it does not check.
     size_t Skip(size_t i) const;
-    // A string token's text, unescaped; valid until the next call.
-    std::string_view String(size_t i);
+    // A string token's text, unescaped; valid until the next call. It is read in place when
+    // it ends right before the next token and holds no escape, as a table's texts do; the
+    // bytes after it are padding or more text, so reading 16 at a time stays inside.
+    std::string_view String(size_t i)
+    {
+        const char *begin = Start(i);
+        const char *next = i + 1 < m_count ? Start(i + 1) : m_text + m_length;
+        if (*begin == '"' && next - begin >= 2 && next[-1] == '"' &&
+            !HasBackslash(begin + 1, size_t(next - begin - 2)))
+            return std::string_view(begin + 1, size_t(next - begin - 2));
+        return StringWithEscapes(i);
+    }
     bool IsAtom(size_t i, std::string_view atom) const
     {
         return std::string_view(Start(i), size_t(End(i) - Start(i))) == atom;
@@ -46,6 +61,26 @@ public:
     const char *What() const { return m_what; }
 
 private:
+    std::string_view StringWithEscapes(size_t i);
+    static bool HasBackslash(const char *text, size_t length)
+    {
+#ifdef __SSE2__
+        const __m128i backslash = _mm_set1_epi8('\\');
+        size_t at = 0;
+        for (; at + 16 <= length; at += 16)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at)), backslash)))
+                return true;
+        if (at == length)
+            return false;
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at)), backslash)));
+        return (mask & ((1u << (length - at)) - 1)) != 0;
+#else
+        return std::memchr(text, '\\', length) != nullptr;
+#endif
+    }
+
     const char *m_what;
     ParserLease<simdjson::dom::parser> m_parser; // only its first stage and index are used
     const char *m_text = nullptr;
