@@ -9,10 +9,11 @@ namespace platform {
 
 class DataSet;
 
-// The results of one server call, parsed once: {"result":[v0, v1, ...]}. Each value is read
-// as the type the method declares; a value of another type raises ConversionError.
-// Tables are decoded straight from the parsed document into a DataSet. The body is kept and
-// parsed in place when it has spare capacity for the parser's padding (Connection leaves it).
+// The results of one server call: {"result":[v0, v1, ...]}. Each value is read as the type
+// the method declares; a value of another type raises ConversionError. The answer's tokens are
+// indexed once, in place, when the body has spare capacity for the parser's padding
+// (Connection leaves it); tables are read from that index straight into a DataSet, and each
+// other value is parsed on its own when it is read. A reply is read by one thread at a time.
 class WireReply
 {
 public:
