@@ -48,9 +48,14 @@ public:
     void Int(int field, qint64 value)
     {
         Slot &s = m_slots[size_t(field)];
-        if (!s.exactInts)
+        if (s.exactInts)
+            s.ints[m_row] = value;
+        else if (s.doubles) // a whole number in a Float column, as writers print 2.0
+            s.doubles[m_row] = double(value);
+        else if (s.ints) // Boolean
+            s.ints[m_row] = value != 0;
+        else
             return OtherInt(field, value);
-        s.ints[m_row] = value;
         s.nulls[m_row] = 0;
     }
     void Bool(int field, bool value)
