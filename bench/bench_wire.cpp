@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <simdjson.h>
@@ -108,9 +109,25 @@ QByteArray EncodeWithQJson(const DataSet &table)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // `bench_wire ROWS --decode-only N`: N decodes and nothing else, for a profiler.
     const int rows = argc > 1 ? atoi(argv[1]) : 100000;
+    const int decodeOnly =
+        argc > 3 && std::strcmp(argv[2], "--decode-only") == 0 ? atoi(argv[3]) : 0;
     const int runs = 5;
     const auto table = MakeStockTable(rows);
+    if (decodeOnly > 0) {
+        QByteArray json;
+        platform::JsonWriter(json).Table(*table);
+        json.reserve(json.size() + 64);
+        for (int i = 0; i < decodeOnly; ++i) {
+            QByteArray copy = json;
+            copy.detach();
+            copy.reserve(json.size() + 64);
+            const Timing t = MedianMs(1, [&] { platform::DecodeTable(std::move(copy)); });
+            std::printf("decode + DataSet load: %.1f ms (cpu %.1f ms)\n", t.ms, t.cpuMs);
+        }
+        return 0;
+    }
 
     QByteArray json;
     const Timing encode = MedianMs(runs, [&] {

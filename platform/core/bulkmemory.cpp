@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -14,6 +16,57 @@ namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kMaxGrow = size_t(1) << 20;
+// Past this size a table is rare enough that holding its block is not worth it.
+constexpr size_t kMostSpare = size_t(512) << 20;
+
+// The big block kept between datasets. Trivially destructible, so a dataset that goes after
+// the program's statics still finds it.
+struct Spare
+{
+    std::mutex mutex;
+    void *data = nullptr;
+    size_t bytes = 0;
+};
+
+Spare &TheSpare()
+{
+    static constinit Spare spare;
+    return spare;
+}
+
+// The kept block when it holds at least `bytes`; its pages may still be there.
+void *TakeSpare(size_t bytes, size_t &got)
+{
+    Spare &spare = TheSpare();
+    const std::lock_guard lock(spare.mutex);
+    if (!spare.data || spare.bytes < bytes)
+        return nullptr;
+    got = spare.bytes;
+    return std::exchange(spare.data, nullptr);
+}
+
+// Keeps a big block, unless a larger one is kept: the other one is freed. Its pages are left
+// for the kernel to take back lazily, so a block nobody takes again costs no memory anyone
+// needs.
+void OfferSpare(void *data, size_t bytes)
+{
+    if (bytes > kMostSpare) {
+        std::free(data);
+        return;
+    }
+#ifdef MADV_FREE
+    madvise(data, bytes, MADV_FREE);
+#endif
+    Spare &spare = TheSpare();
+    {
+        const std::lock_guard lock(spare.mutex);
+        if (spare.bytes < bytes || !spare.data) {
+            std::swap(spare.data, data);
+            spare.bytes = bytes;
+        }
+    }
+    std::free(data);
+}
 
 } // namespace
 
@@ -33,8 +86,16 @@ void AdviseHugePages(void *data, size_t bytes)
 
 BulkMemory::~BulkMemory()
 {
-    for (void *block : m_blocks)
-        std::free(block);
+    // The largest big block is offered for the next big table; the rest go.
+    auto largest = m_blocks.end();
+    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
+        if (it->bytes >= kHugePage && (largest == m_blocks.end() || it->bytes > largest->bytes))
+            largest = it;
+    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
+        if (it != largest)
+            std::free(it->data);
+    if (largest != m_blocks.end())
+        OfferSpare(largest->data, largest->bytes);
 }
 
 void BulkMemory::Expect(size_t bytes)
@@ -48,15 +109,18 @@ void BulkMemory::NewBlock(size_t bytes)
     void *block = nullptr;
     if (bytes >= kHugePage) {
         bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        block = std::aligned_alloc(kHugePage, bytes);
-        if (block)
-            AdviseHugePages(block, bytes);
+        block = TakeSpare(bytes, bytes);
+        if (!block) {
+            block = std::aligned_alloc(kHugePage, bytes);
+            if (block)
+                AdviseHugePages(block, bytes);
+        }
     } else {
         block = std::malloc(bytes);
     }
     if (!block)
         throw std::bad_alloc();
-    m_blocks.push_back(block);
+    m_blocks.push_back({block, bytes});
     m_next = static_cast<char *>(block);
     m_left = bytes;
 }

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <thread>
+#include <vector>
 
 using platform::DataSet;
 using platform::WireReply;
@@ -24,6 +26,7 @@ private slots:
     void refusesMalformedNumbers_data();
     void refusesMalformedNumbers();
     void refusesEveryCutAnswer();
+    void bigTablesLoadedTogetherKeepTheirOwnValues();
 };
 
 namespace {
@@ -37,6 +40,46 @@ std::unique_ptr<DataSet> OneCell(const char *type, const QByteArray &cell)
 {
     return platform::DecodeTable(R"({"columns":[{"name":"C","type":")" + QByteArray(type) +
                                  R"("}],"rows":[[)" + cell + "]]}");
+}
+
+// A table big enough for memory of its own, whose every cell tells its row and `seed`: a null
+// where another seed has a value, texts of changing length.
+QByteArray BigTable(int rows, int seed)
+{
+    QByteArray json = R"({"columns":[{"name":"N","type":"LargeInt"},{"name":"F","type":"Float"},)"
+                      R"({"name":"AD","type":"String"}],"rows":[)";
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            json += ',';
+        if ((r + seed) % 3 == 0)
+            json += "[null,null,null]";
+        else
+            json += '[' + QByteArray::number(qint64(r) * 7 + seed) + ',' +
+                    QByteArray::number(r + seed * 0.5) + ",\"" +
+                    QByteArray((r + seed) % 40, 'a' + seed % 26) + QByteArray::number(r) + "\"]";
+    }
+    return json + "]}";
+}
+
+// Where the first wrong cell is, or empty.
+QString Mismatch(const DataSet &ds, int rows, int seed)
+{
+    if (ds.RecordCount() != rows)
+        return QStringLiteral("%1 rows").arg(ds.RecordCount());
+    for (int r = 0; r < rows; ++r) {
+        const bool null = (r + seed) % 3 == 0;
+        const auto &n = ds.Fields(0);
+        const auto &f = ds.Fields(1);
+        const auto &ad = ds.Fields(2);
+        if (n.IsNullAt(r) != null || f.IsNullAt(r) != null || ad.IsNullAt(r) != null)
+            return QStringLiteral("row %1: null").arg(r);
+        if (null ? !ad.Utf8At(r).empty()
+                 : n.IntAt(r) != qint64(r) * 7 + seed || f.FloatAt(r) != r + seed * 0.5 ||
+                       ad.StringAt(r) != QString((r + seed) % 40, QLatin1Char('a' + seed % 26)) +
+                                             QString::number(r))
+            return QStringLiteral("row %1: values").arg(r);
+    }
+    return {};
 }
 
 } // namespace
@@ -217,6 +260,36 @@ void TestWireReply::refusesEveryCutAnswer()
     for (qsizetype length = 0; length < table.size(); ++length)
         QVERIFY_THROWS_EXCEPTION(platform::Error, platform::DecodeTable(table.left(length)));
     QCOMPARE(WireReply(answer).Table(1)->RecordCount(), 3);
+}
+
+// Big tables reuse the memory of those that went: loaded on several threads at once, each
+// keeping the one before alive while the next loads, every table still holds its own values.
+void TestWireReply::bigTablesLoadedTogetherKeepTheirOwnValues()
+{
+    constexpr int kRows = 60000;
+    constexpr int kThreads = 3;
+    constexpr int kRounds = 4;
+    std::vector<QString> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &failures] {
+            std::unique_ptr<DataSet> previous;
+            int previousSeed = 0;
+            for (int round = 0; round < kRounds && failures[size_t(t)].isEmpty(); ++round) {
+                const int seed = t * kRounds + round;
+                auto table = platform::DecodeTable(BigTable(kRows, seed));
+                failures[size_t(t)] = Mismatch(*table, kRows, seed);
+                if (previous && failures[size_t(t)].isEmpty())
+                    failures[size_t(t)] = Mismatch(*previous, kRows, previousSeed);
+                previous = std::move(table);
+                previousSeed = seed;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        QVERIFY2(failures[size_t(t)].isEmpty(), qPrintable(failures[size_t(t)]));
 }
 
 QTEST_GUILESS_MAIN(TestWireReply)
