@@ -27,7 +27,16 @@ GridGroupModel::GridGroupModel(GridFilterModel &rows, const GridModel &cells, QO
         endResetModel();
     };
     connect(&m_rows, &QAbstractItemModel::modelReset, this, rebuild);
-    connect(&m_rows, &QAbstractItemModel::layoutChanged, this, rebuild);
+    connect(&m_rows, &QAbstractItemModel::layoutChanged, this,
+            [this, rebuild](const QList<QPersistentModelIndex> &,
+                            QAbstractItemModel::LayoutChangeHint hint) {
+                if (hint != QAbstractItemModel::VerticalSortHint)
+                    return rebuild();
+                beginResetModel();
+                if (!Reorder())
+                    Rebuild();
+                endResetModel();
+            });
     connect(&m_rows, &QAbstractItemModel::rowsInserted, this, rebuild);
     connect(&m_rows, &QAbstractItemModel::rowsRemoved, this, rebuild);
     connect(&m_rows, &QAbstractItemModel::dataChanged, this,
@@ -182,8 +191,40 @@ void GridGroupModel::Rebuild()
             m_groupOf[size_t(at)] = g;
         }
     }
+    m_groupOfSource.assign(size_t(m_cells.rowCount()), -1);
+    for (size_t at = 0; at < m_order.size(); ++at)
+        if (const int row = m_source[size_t(m_order[at])]; size_t(row) < m_groupOfSource.size())
+            m_groupOfSource[size_t(row)] = m_groupOf[at];
     Recount();
     Lay();
+}
+
+bool GridGroupModel::Reorder()
+{
+    const int n = m_rows.rowCount();
+    if (m_column < 0 || size_t(n) != m_order.size())
+        return false;
+    std::vector<int> next(m_groups.size());
+    for (size_t g = 0; g < m_groups.size(); ++g)
+        next[g] = m_groups[g].first;
+    std::vector<int> source(static_cast<size_t>(n));
+    std::vector<int> order(static_cast<size_t>(n));
+    std::vector<int> groupOf(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int row = m_rows.SourceRow(i);
+        const int g =
+            row >= 0 && size_t(row) < m_groupOfSource.size() ? m_groupOfSource[size_t(row)] : -1;
+        if (g < 0 || next[size_t(g)] >= m_groups[size_t(g)].first + m_groups[size_t(g)].count)
+            return false; // not the rows the groups were made of
+        source[size_t(i)] = row;
+        const int at = next[size_t(g)]++;
+        order[size_t(at)] = i;
+        groupOf[size_t(at)] = g;
+    }
+    m_source = std::move(source);
+    m_order = std::move(order);
+    m_groupOf = std::move(groupOf);
+    return true;
 }
 
 void GridGroupModel::Recount()

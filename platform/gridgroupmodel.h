@@ -80,6 +80,10 @@ private:
     };
 
     void Rebuild();
+    // After a sort of the same rows: the groups keep their order, figures and open state, and
+    // only the rows move inside them, without sorting the groups again. False when the rows
+    // are not those the groups were made of.
+    bool Reorder();
     void Recount();
     void Lay();
     QString SummaryText(const Group &group, size_t summary) const;
@@ -91,6 +95,7 @@ private:
     std::vector<int> m_order;   // rows of m_rows, group by group, each group in the given order
     std::vector<int> m_source;  // their DataSet rows, read once per rebuild
     std::vector<int> m_groupOf; // per position in m_order
+    std::vector<int> m_groupOfSource; // per DataSet row, -1 when not shown
     std::vector<Group> m_groups;
     std::vector<Entry> m_entries; // what is shown
     std::vector<int> m_headerRow; // per group, its header's entry

@@ -137,6 +137,13 @@ void TestGridGroup::showsGroupsInOrderWithTheirFooters_data()
         << true << 3 << QStringList()
         << "[]+ 5 =3,50/1 [AYŞE]+ 4 2 =1.020,25/2 [ÇETİN]+ 7 =0,65/1 [MEHMET]+ 1 6 =100,10/2 "
            "[ZEYNEP]+ 3 =7,00/1";
+    QTest::newRow("filtered, then sorted: the kept rows follow the sort in their groups")
+        << true << 3 << QStringList{"AYŞE", "MEHMET"}
+        << "[AYŞE]+ 4 2 =1.020,25/2 [MEHMET]+ 1 6 =100,10/2";
+    QTest::newRow("closed and sorted: groups and footers as they were")
+        << false << 3 << QStringList()
+        << "[]- =3,50/1 [AYŞE]- =1.020,25/2 [ÇETİN]- =0,65/1 [MEHMET]- =100,10/2 [ZEYNEP]- "
+           "=7,00/1";
     QTest::newRow("filtered: only the groups of the rows kept")
         << true << -1 << QStringList{"AYŞE", "ZEYNEP"}
         << "[AYŞE]+ 2 4 =1.020,25/2 [ZEYNEP]+ 3 =7,00/1";
@@ -150,11 +157,17 @@ void TestGridGroup::showsGroupsInOrderWithTheirFooters()
     QFETCH(QString, shown);
     auto grid = GroupedGrid();
     grid->SetGroupsExpanded(expanded);
-    if (sortColumn >= 0)
-        grid->Table().sortByColumn(sortColumn, Qt::DescendingOrder);
     if (!filter.isEmpty())
         grid->SetColumnFilter("SATICIADI", filter);
+    if (sortColumn >= 0)
+        grid->Table().sortByColumn(sortColumn, Qt::DescendingOrder);
     QCOMPARE(Shown(*grid), shown);
+    if (sortColumn >= 0) {
+        // Sorted back by order number: the rows return to their places in the same groups.
+        grid->Table().sortByColumn(2, Qt::AscendingOrder);
+        grid->Table().sortByColumn(sortColumn, Qt::DescendingOrder);
+        QCOMPARE(Shown(*grid), shown);
+    }
 }
 
 void TestGridGroup::groupFooterSumsAreTheSumsOfTheirRows()
