@@ -97,6 +97,9 @@ Database::Database(const DatabaseOptions &options) : m_connectionName(NextConnec
         // Requests are many and small: starting parallel workers for one of them costs more
         // (about 100 ms on a busy machine) than it saves, and takes cores from the others.
         Exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+        // Nor is compiling a query worth it: a search walking a million index rows is costed
+        // past the compile threshold and then spends several times its own run compiling.
+        Exec(QStringLiteral("SET jit = off"));
     }
 }
 

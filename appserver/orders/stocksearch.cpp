@@ -294,11 +294,22 @@ private:
                       .arg(from, start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + start,
                            conditions);
             values << startValues << budget << filter.values << whereValues << m_page.Want();
-        } else {
+        } else if (m_db.IsSqlite()) {
             if (!start.isEmpty())
                 conditions = start + QStringLiteral(" AND ") + conditions;
             sql = QStringLiteral("SELECT s.id, s.kod FROM %1 WHERE %2 ORDER BY s.kod, s.id LIMIT ?")
                       .arg(from, conditions);
+            values << startValues << filter.values << whereValues << m_page.Want();
+        } else {
+            // PostgreSQL guesses the words' share from its statistics, far too low for common
+            // words, and then sorts every matching row instead of walking the index in order
+            // (a second for a two-word search at a million items). Behind the fence (OFFSET 0)
+            // the rows come in code order and the words are tested as they pass.
+            sql = QStringLiteral("SELECT s.id, s.kod FROM (SELECT s.id, s.kod, s.kodkey, s.aramakey"
+                                 " FROM %1%2 ORDER BY s.kod, s.id OFFSET 0) s WHERE %3"
+                                 " ORDER BY s.kod, s.id LIMIT ?")
+                      .arg(from, start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + start,
+                           conditions);
             values << startValues << filter.values << whereValues << m_page.Want();
         }
         QSqlQuery query = m_db.Exec(sql, values);
