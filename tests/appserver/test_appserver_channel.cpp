@@ -7,6 +7,7 @@
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/notificationchannel.h"
 #include "appserver/transport/requesterror.h"
+#include "channelcalls.h"
 #include "platform/core/error.h"
 #include "rawclient.h"
 #include "support/testserver.h"
@@ -22,46 +23,15 @@
 
 using namespace std::chrono_literals;
 
+using namespace channelcalls;
+
 namespace {
-
-const QByteArray kToken = "c0ffee-yonetici-anahtari";
-const QByteArray kBearer = "Bearer " + kToken;
-
-struct Answer
-{
-    int status = 0; // 0: no answer
-    QByteArray body;
-};
-
-Answer PostTo(quint16 port, const std::string &path, const QByteArray &body,
-              const QByteArray &authorization = {})
-{
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(30s);
-    httplib::Headers headers;
-    if (!authorization.isEmpty())
-        headers.emplace("Authorization", authorization.toStdString());
-    const auto result = client.Post(path, headers, body.toStdString(), "application/json");
-    if (!result)
-        return {};
-    return {result->status, QByteArray::fromStdString(result->body)};
-}
-
-Answer Poll(quint16 port, const std::string &clientId, const QByteArray &answer = "null")
-{
-    return PostTo(port, "/datasnap/channel/Holvaro/HolvaroId/" + clientId, answer);
-}
 
 // A poll signed in as `user` (password: the user's name in lower case).
 Answer PollAs(quint16 port, const QByteArray &user, const std::string &clientId)
 {
     return PostTo(port, "/datasnap/channel/Holvaro/HolvaroId/" + clientId, "null",
                   "Basic " + (user + ':' + user.toLower()).toBase64());
-}
-
-Answer Broadcast(quint16 port, const QByteArray &message, const QByteArray &authorization = kBearer)
-{
-    return PostTo(port, "/datasnap/channel/Holvaro/broadcast", message, authorization);
 }
 
 appserver::ServerOptions Channel(std::chrono::milliseconds hold,

@@ -7,6 +7,7 @@
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/notificationchannel.h"
+#include "channelcalls.h"
 #include "support/scratchdatabase.h"
 #include "support/testserver.h"
 
@@ -16,41 +17,14 @@
 
 using namespace std::chrono_literals;
 
+using namespace channelcalls;
+
 namespace {
-
-const QByteArray kToken = "c0ffee-yonetici-anahtari";
-
-struct Answer
-{
-    int status = 0; // 0: no answer
-    QByteArray body;
-};
-
-Answer PostTo(quint16 port, const std::string &path, const QByteArray &body,
-              const QByteArray &authorization = {})
-{
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(60s);
-    httplib::Headers headers;
-    if (!authorization.isEmpty())
-        headers.emplace("Authorization", authorization.toStdString());
-    const auto result = client.Post(path, headers, body.toStdString(), "application/json");
-    if (!result)
-        return {};
-    return {result->status, QByteArray::fromStdString(result->body)};
-}
 
 // A poll held in the background; its answer when it ends.
 std::future<Answer> StartPoll(quint16 port, const std::string &clientId)
 {
-    return std::async(std::launch::async, [port, clientId] {
-        return PostTo(port, "/datasnap/channel/Holvaro/HolvaroId/" + clientId, "null");
-    });
-}
-
-Answer Broadcast(quint16 port, const QByteArray &message)
-{
-    return PostTo(port, "/datasnap/channel/Holvaro/broadcast", message, "Bearer " + kToken);
+    return std::async(std::launch::async, [port, clientId] { return Poll(port, clientId); });
 }
 
 // One server process: its own transport and channel, joined to the others through the
