@@ -135,6 +135,8 @@ std::vector<SchemaStep> OrdersSchema()
         {"orders", 2, {}, [](Database &db) { orders::CreateStockSearchIndex(db); }},
         // A common word is found by walking the items in code order (stocksearchindex.h).
         {"orders", 3, {}, [](Database &db) { orders::CreateStockOrderIndexes(db); }},
+        // The trigram index is read in blocks of items in code order (stocksearchindex.h).
+        {"orders", 4, {}, [](Database &db) { orders::RebuildStockSearchIndex(db); }},
     };
 }
 

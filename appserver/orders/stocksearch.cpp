@@ -144,25 +144,11 @@ private:
     std::vector<Row> m_rows;
 };
 
-// A row met in code order, where a later part of the walk goes on from.
-struct Position
-{
-    qint64 id = 0;
-    QString kod;
-};
-
-// What a walk found: how many rows, and the last, to go on from.
-struct Walked
-{
-    qint64 rows = 0;
-    std::optional<Position> last;
-};
-
 // The search through the indexes. The code-prefix tiers come from a range of the code key
-// index: few rows are sorted, many walked in code order. The rest is walked in code order
-// (stok_sira) for a while; when the words prove rare there, the trigram index narrows the
-// remaining rows, which are then sorted. A common word fills its page within a short walk; a
-// rare one would need a walk through most items, and is found by the index in a few reads.
+// index: few rows are sorted, many walked in code order. The rest comes from the trigram
+// index, a range of blocks at a time in code order (stocksearchindex.h): a common word fills
+// its page from the first blocks, a rare one is found in all of them in a few reads. Words
+// too short for the index are walked in code order instead; such words are common.
 class IndexedSearch
 {
 public:
@@ -206,7 +192,7 @@ private:
                            QVariantList{m_first} + m_filter.values + QVariantList{m_page.Want()}));
         if (!m_page.Full())
             Walk(m_filter, inRange + QStringLiteral(" AND s.kodkey <> ?"),
-                 range + QVariantList{m_first}, {}, 0);
+                 range + QVariantList{m_first});
     }
 
     // Every other row, by code.
@@ -214,119 +200,87 @@ private:
     {
         const QString outOfRange = QStringLiteral("(%1 < ? OR %1 >= ?)").arg(m_key);
         const QVariantList range{m_first, m_next};
-        QVariantList narrowingValues;
-        const QString narrowing = StockIndexCondition(m_db, m_words, narrowingValues);
-        if (narrowing.isEmpty()) {
-            // Only short words: the index cannot tell the rows apart, and such words are common.
-            Walk(m_restFilter, outOfRange, range, {}, 0);
+        QVariantList unused;
+        if (StockIndexCondition(m_db, m_words, 0, 1, unused).isEmpty()) {
+            // Only short words: the index cannot tell the rows apart.
+            Walk(m_restFilter, outOfRange, range);
             return;
         }
-        const double items =
-            std::max(1.0, m_db.Scalar(QStringLiteral("SELECT MAX(id) FROM stok")).toDouble());
-        // A word with a digit is also looked for in the compact text, which the walk computes
-        // for every row it passes: several times the cost of the plain tests.
-        const double rowCost =
-            1 + 8 * double(std::count_if(m_words.begin(), m_words.end(), HasDigit));
-        const int probe = m_tuning.probeRows > 0
-                              ? m_tuning.probeRows
-                              : int(std::clamp(items / 200, 1000.0, 5000.0) / rowCost);
-        const Walked probed = Walk(m_restFilter, outOfRange, range, {}, probe);
-        if (m_page.Full())
-            return;
-        // The share of rows the words matched so far judges the rest: walking on costs the
-        // rows it takes to fill the page at that share, narrowing about the matches there are.
-        const double share = double(probed.rows) / probe;
-        const double walkRows = share > 0 ? m_page.Want() / share : HUGE_VAL;
-        // The trigram index narrows by the long words only: each short word lets through
-        // rows the exact test then drops, about as many again as it keeps.
-        const auto shortWords = std::count_if(m_words.begin(), m_words.end(), [](const QString &w) {
-            return CodeKey(w).toUcs4().size() < 3;
-        });
-        const double narrowedRows = share * items * std::pow(2.0, double(shortWords));
-        const double bias =
-            m_tuning.walkBias > 0 ? m_tuning.walkBias : (m_db.IsSqlite() ? 16.0 : 48.0);
-        if (walkRows * rowCost <= bias * narrowedRows) {
-            Walk(m_restFilter, outOfRange, range, probed.last, 0);
-            return;
+        const int blocks = StockBlockCount(m_db);
+        const int most = m_tuning.maxBlocks > 0 ? m_tuning.maxBlocks : blocks;
+        int from = 0;
+        int span = std::clamp(m_tuning.firstBlocks, 1, most);
+        qint64 found = 0;
+        while (!m_page.Full() && from < blocks) {
+            const int to = int(std::min<qint64>(blocks, qint64(from) + span));
+            found += Narrow(from, to, outOfRange, range);
+            from = to;
+            // The matches per block so far judge how many blocks the rest of the page needs,
+            // with a quarter more for blocks that hold fewer. None yet: the words are rare,
+            // and every block left is read at once.
+            const double perBlock = double(found) / from;
+            const double needed =
+                found > 0 ? std::ceil(1.25 * double(m_page.Want()) / perBlock) : double(blocks);
+            span = int(std::clamp(needed, 1.0, double(most)));
         }
-        // Few rows are read whole as they are sorted, which spares reading them again; many
-        // are sorted by id and code alone, and only the page's rows read afterwards.
-        const bool whole = narrowedRows <= m_tuning.wholeRows;
-        QString sql = QStringLiteral("SELECT %1 FROM stok s%2 WHERE %3 AND %4 AND %5")
-                          .arg(whole ? StockItemColumns() : QStringLiteral("s.id"),
-                               m_db.IsSqlite() ? QStringLiteral(" NOT INDEXED") : QString(),
-                               narrowing, outOfRange, m_restFilter.sql);
-        QVariantList values = narrowingValues + range + m_restFilter.values;
-        if (probed.last) {
-            sql += QStringLiteral(" AND (s.kod, s.id) > (?, ?)");
-            values << probed.last->kod << probed.last->id;
+    }
+
+    // The rows of blocks [from, to) that the words match, outside the first word's code range,
+    // in code order into the page; how many there were.
+    qint64 Narrow(int from, int to, const QString &outOfRange, const QVariantList &range)
+    {
+        QVariantList values;
+        const QString narrowing = StockIndexCondition(m_db, m_words, from, to, values);
+        QString sql;
+        if (m_db.IsSqlite()) {
+            // The index's rows are read by id; any other index would only slow that down.
+            sql = QStringLiteral("SELECT %1 FROM stok s NOT INDEXED WHERE %2 AND %3 AND %4"
+                                 " ORDER BY s.kod, s.id LIMIT ?")
+                      .arg(StockItemColumns(), narrowing, outOfRange, m_restFilter.sql);
+        } else {
+            // Behind the fence (OFFSET 0) the narrowing is planned alone, so it reads the
+            // trigram index instead of walking the code order for the LIMIT.
+            sql = QStringLiteral("SELECT %1 FROM (SELECT * FROM stok s WHERE %2 OFFSET 0) s"
+                                 " WHERE %3 AND %4 ORDER BY s.kod, s.id LIMIT ?")
+                      .arg(StockItemColumns(), narrowing, outOfRange, m_restFilter.sql);
         }
-        values << m_page.Want();
-        QSqlQuery query = m_db.Exec(sql + QStringLiteral(" ORDER BY s.kod, s.id LIMIT ?"), values);
-        if (whole) {
-            AddItems(std::move(query));
-            return;
+        values << range << m_restFilter.values << m_page.Want();
+        return AddItems(m_db.Exec(sql, values));
+    }
+
+    // The rows of `where` that the words match, in code order, into the page.
+    void Walk(const Filter &filter, const QString &where, const QVariantList &whereValues)
+    {
+        // The words first: they turn most rows away, before the code range is compared.
+        const QString conditions = filter.sql + QStringLiteral(" AND ") + where;
+        QString sql;
+        if (m_db.IsSqlite()) {
+            sql = QStringLiteral("SELECT s.id FROM stok s%1 WHERE %2 ORDER BY s.kod, s.id LIMIT ?")
+                      .arg(StockOrderIndexHint(m_db), conditions);
+        } else {
+            // PostgreSQL guesses the words' share from its statistics, far too low for common
+            // words, and then sorts every matching row instead of walking the index in order.
+            // Behind the fence (OFFSET 0) the rows come in code order and the words are tested
+            // as they pass.
+            sql = QStringLiteral("SELECT s.id FROM (SELECT s.id, s.kod, s.kodkey, s.aramakey"
+                                 " FROM stok s ORDER BY s.kod, s.id OFFSET 0) s WHERE %1"
+                                 " ORDER BY s.kod, s.id LIMIT ?")
+                      .arg(conditions);
         }
+        QSqlQuery query = m_db.Exec(sql, filter.values + whereValues + QVariantList{m_page.Want()});
         while (query.next())
             m_page.Add(query.value(0).toLongLong());
     }
 
-    // The rows of `where` that the words match, in code order after `after`, into the page;
-    // with a `budget`, only among that many rows.
-    Walked Walk(const Filter &filter, const QString &where, const QVariantList &whereValues,
-                const std::optional<Position> &after, int budget)
-    {
-        const QString hint = StockOrderIndexHint(m_db);
-        QVariantList values;
-        QString from = QStringLiteral("stok s") + hint;
-        // The words first: they turn most rows away, before the code range is compared.
-        QString conditions = filter.sql + QStringLiteral(" AND ") + where;
-        QString start;
-        QVariantList startValues;
-        if (after) {
-            start = QStringLiteral("(s.kod, s.id) > (?, ?)");
-            startValues << after->kod << after->id;
-        }
-        QString sql;
-        if (budget > 0) {
-            sql = QStringLiteral("SELECT s.id, s.kod FROM (SELECT s.id, s.kod, s.kodkey, s.aramakey"
-                                 " FROM %1%2 ORDER BY s.kod, s.id LIMIT ?) s WHERE %3 LIMIT ?")
-                      .arg(from, start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + start,
-                           conditions);
-            values << startValues << budget << filter.values << whereValues << m_page.Want();
-        } else if (m_db.IsSqlite()) {
-            if (!start.isEmpty())
-                conditions = start + QStringLiteral(" AND ") + conditions;
-            sql = QStringLiteral("SELECT s.id, s.kod FROM %1 WHERE %2 ORDER BY s.kod, s.id LIMIT ?")
-                      .arg(from, conditions);
-            values << startValues << filter.values << whereValues << m_page.Want();
-        } else {
-            // PostgreSQL guesses the words' share from its statistics, far too low for common
-            // words, and then sorts every matching row instead of walking the index in order
-            // (a second for a two-word search at a million items). Behind the fence (OFFSET 0)
-            // the rows come in code order and the words are tested as they pass.
-            sql = QStringLiteral("SELECT s.id, s.kod FROM (SELECT s.id, s.kod, s.kodkey, s.aramakey"
-                                 " FROM %1%2 ORDER BY s.kod, s.id OFFSET 0) s WHERE %3"
-                                 " ORDER BY s.kod, s.id LIMIT ?")
-                      .arg(from, start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + start,
-                           conditions);
-            values << startValues << filter.values << whereValues << m_page.Want();
-        }
-        QSqlQuery query = m_db.Exec(sql, values);
-        Walked walked;
-        while (query.next()) {
-            walked.last = Position{query.value(0).toLongLong(), query.value(1).toString()};
-            m_page.Add(walked.last->id);
-            ++walked.rows;
-        }
-        return walked;
-    }
-
-    void AddItems(QSqlQuery query)
+    qint64 AddItems(QSqlQuery query)
     {
         const RowValues row(query);
-        while (query.next())
+        qint64 rows = 0;
+        while (query.next()) {
             m_page.Add(ReadStockItem(row));
+            ++rows;
+        }
+        return rows;
     }
 
     Database &m_db;

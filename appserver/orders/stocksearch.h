@@ -30,27 +30,23 @@ QString CodeKey(const QString &foldedWord);
 // Exact code matches come first, then code prefixes, then the rest by code. At most `limit`
 // items from `offset`. A text without usable words finds nothing.
 //
-// Indexed reads the items through the indexes (stocksearchindex.h), choosing per text between
-// walking the items in code order until the page is full, which is cheap for a common word,
-// and narrowing them through the trigram index, which is cheap for a rare one. Scan reads every
-// item instead, the reference the indexed search must agree with.
+// Indexed reads the items through the indexes (stocksearchindex.h): the code-prefix tiers from
+// the code key, the rest from the trigram index a range of blocks at a time in code order, so a
+// common word stops after the blocks that fill its page. Scan reads every item instead, the
+// reference the indexed search must agree with.
 enum class SearchPlan { Indexed, Scan };
 
-// How the indexed search chooses its way; the defaults suit any size. Tests set them to force
-// each way on a few items.
+// How the indexed search goes; the defaults suit any size. Tests set them to force each way
+// on a few items.
 struct SearchTuning
 {
-    // Items the walk looks at before it judges how common the text is; 0: from the size.
-    int probeRows = 0;
-    // How many items walked cost as much as one narrowed through the trigram index: the walk
-    // goes on while it is expected to be cheaper. 0: as measured on the database in use
-    // (PostgreSQL rechecks each narrowed row in the table, SQLite reads it).
-    double walkBias = 0;
     // Code-prefix matches from which they are walked in code order instead of sorted.
     int denseHead = 4000;
-    // Expected matches up to which the narrowed rows are read whole while sorted, instead of
-    // sorted by code alone and the page's rows read afterwards.
-    double wholeRows = 2000;
+    // Blocks the first read of the trigram index covers; the next cover as many as the
+    // matches found so far say the page still needs.
+    int firstBlocks = 16;
+    // The most blocks one read covers; 0: no limit.
+    int maxBlocks = 0;
 };
 
 std::vector<StockItem> SearchStock(Database &db, const QString &text, int limit = kMaxListRows,

@@ -58,29 +58,34 @@ QString TrigramQuery(const QString &text)
     return QLatin1Char('(') + terms.join(QLatin1String(" AND ")) + QLatin1Char(')');
 }
 
-QString PgCondition(const QStringList &words, QVariantList &values)
+QString PgCondition(const QStringList &words, int fromBlock, int toBlock, QVariantList &values)
 {
     const QString text = QStringLiteral("(") + IndexedText(QStringLiteral("s")) +
                          QStringLiteral(") LIKE ? ESCAPE '\\'");
     QStringList conditions;
+    QVariantList likes;
     for (const QString &word : words) {
         const QString key = CodeKey(word);
         if (!Indexable(key))
             continue;
         const QString likeWord = QLatin1Char('%') + LikeLiteral(word) + QLatin1Char('%');
         if (key == word || KeyFindsWord(word)) {
-            values << QLatin1Char('%') + LikeLiteral(key) + QLatin1Char('%');
+            likes << QLatin1Char('%') + LikeLiteral(key) + QLatin1Char('%');
             conditions << text;
             continue;
         }
-        values << likeWord;
-        values << QLatin1Char('%') + LikeLiteral(key) + QLatin1Char('%');
+        likes << likeWord;
+        likes << QLatin1Char('%') + LikeLiteral(key) + QLatin1Char('%');
         conditions << QLatin1Char('(') + text + QLatin1String(" OR ") + text + QLatin1Char(')');
     }
-    return conditions.join(QLatin1String(" AND "));
+    if (conditions.isEmpty())
+        return {};
+    values << fromBlock << toBlock << likes;
+    return QStringLiteral("s.blok >= ? AND s.blok < ? AND ") +
+           conditions.join(QLatin1String(" AND "));
 }
 
-QString SqliteCondition(const QStringList &words, QVariantList &values)
+QString SqliteCondition(const QStringList &words, int fromBlock, int toBlock, QVariantList &values)
 {
     QStringList queries;
     for (const QString &word : words) {
@@ -96,40 +101,112 @@ QString SqliteCondition(const QStringList &words, QVariantList &values)
     }
     if (queries.isEmpty())
         return {};
-    values << queries.join(QLatin1String(" AND "));
-    return QStringLiteral("s.id IN (SELECT rowid FROM stok_ara WHERE stok_ara MATCH ?)");
+    values << queries.join(QLatin1String(" AND ")) << fromBlock * kBlockStride
+           << toBlock * kBlockStride;
+    return QStringLiteral("s.id IN (SELECT rowid & %1 FROM stok_ara WHERE stok_ara MATCH ?"
+                          " AND rowid >= ? AND rowid < ?)")
+        .arg(kBlockStride - 1);
+}
+
+// The block of the item a row names (`row`: "new", "old" or "s"): the last block starting at
+// or before its code. The blocks only change when the index is built again, so an item's
+// block is the same when it is indexed and when it is taken out again.
+QString BlockOf(const QString &row)
+{
+    return QStringLiteral("COALESCE((SELECT b.no FROM stok_blok b WHERE b.alt_kod <= %1.kod"
+                          " ORDER BY b.alt_kod DESC LIMIT 1), 0)")
+        .arg(row);
+}
+
+// SQLite's index entry of a row: its block above its id, so the index gives rows block by
+// block (in code order) and a range of blocks is a range of entries.
+QString SqliteEntry(const QString &row)
+{
+    return QStringLiteral("(%1 * %2 + %3.id)").arg(BlockOf(row)).arg(kBlockStride).arg(row);
+}
+
+// The items in code order, cut into blocks of about `itemsPerBlock` that start at distinct
+// codes, so that items sharing a code share a block.
+void DivideIntoBlocks(Database &db, int itemsPerBlock)
+{
+    db.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS stok_blok (no INTEGER PRIMARY KEY,"
+                           " alt_kod TEXT NOT NULL UNIQUE)"));
+    db.Exec(QStringLiteral("DELETE FROM stok_blok"));
+    db.Exec(QStringLiteral("INSERT INTO stok_blok (no, alt_kod)"
+                           " SELECT (n - 1) / ?, kod FROM (SELECT kod, ROW_NUMBER() OVER"
+                           " (ORDER BY kod) AS n FROM (SELECT DISTINCT kod FROM stok) d) r"
+                           " WHERE (n - 1) % ? = 0"),
+            {std::max(itemsPerBlock, 1), std::max(itemsPerBlock, 1)});
 }
 
 } // namespace
 
-void CreateStockSearchIndex(Database &db)
+void CreateStockSearchIndex(Database &db, int itemsPerBlock)
 {
+    DivideIntoBlocks(db, itemsPerBlock);
     if (!db.IsSqlite()) {
-        // Trusted since PostgreSQL 13: the database's owner may create it.
+        // Both trusted since PostgreSQL 13: the database's owner may create them. btree_gin
+        // puts the block beside the trigrams in one index.
         db.Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
-        db.Exec(QStringLiteral("CREATE INDEX stok_ara ON stok USING gin ((%1) gin_trgm_ops)")
+        db.Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS btree_gin"));
+        db.Exec(QStringLiteral("ALTER TABLE stok ADD COLUMN IF NOT EXISTS blok integer NOT NULL"
+                               " DEFAULT 0"));
+        db.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION stok_blok_bul() RETURNS trigger"
+                               " LANGUAGE plpgsql AS $$ BEGIN NEW.blok := %1; RETURN NEW; END $$")
+                    .arg(BlockOf(QStringLiteral("NEW"))));
+        db.Exec(QStringLiteral("DROP TRIGGER IF EXISTS stok_blok_bul ON stok"));
+        db.Exec(QStringLiteral("CREATE TRIGGER stok_blok_bul BEFORE INSERT OR UPDATE OF kod"
+                               " ON stok FOR EACH ROW EXECUTE FUNCTION stok_blok_bul()"));
+        db.Exec(QStringLiteral("UPDATE stok s SET blok = %1 WHERE s.blok <> %1")
+                    .arg(BlockOf(QStringLiteral("s"))));
+        db.Exec(QStringLiteral("CREATE INDEX stok_ara ON stok USING gin (blok, (%1) gin_trgm_ops)")
                     .arg(IndexedText({})));
         return;
     }
     // Contentless: the text is in stok already. Such a table forgets a row only when told the
-    // text it was indexed with, which the triggers have in "old".
+    // entry and text it was indexed with, which the triggers have in "old".
     db.Exec(QStringLiteral("CREATE VIRTUAL TABLE stok_ara USING fts5(metin,"
                            " tokenize = 'trigram', content = '', detail = 'none')"));
-    const QString add = QStringLiteral("INSERT INTO stok_ara (rowid, metin) VALUES (new.id, %1);")
-                            .arg(IndexedText(QStringLiteral("new")));
+    const QString add =
+        QStringLiteral("INSERT INTO stok_ara (rowid, metin) VALUES (%1, %2);")
+            .arg(SqliteEntry(QStringLiteral("new")), IndexedText(QStringLiteral("new")));
     const QString remove =
-        QStringLiteral(
-            "INSERT INTO stok_ara (stok_ara, rowid, metin) VALUES ('delete', old.id, %1);")
-            .arg(IndexedText(QStringLiteral("old")));
+        QStringLiteral("INSERT INTO stok_ara (stok_ara, rowid, metin) VALUES ('delete', %1, %2);")
+            .arg(SqliteEntry(QStringLiteral("old")), IndexedText(QStringLiteral("old")));
     db.Exec(
         QStringLiteral("CREATE TRIGGER stok_ara_ekle AFTER INSERT ON stok BEGIN %1 END").arg(add));
     db.Exec(QStringLiteral("CREATE TRIGGER stok_ara_sil AFTER DELETE ON stok BEGIN %1 END")
                 .arg(remove));
-    db.Exec(QStringLiteral("CREATE TRIGGER stok_ara_degis AFTER UPDATE OF id, kodkey, aramakey"
-                           " ON stok BEGIN %1 %2 END")
+    db.Exec(QStringLiteral("CREATE TRIGGER stok_ara_degis AFTER UPDATE OF id, kod, kodkey,"
+                           " aramakey ON stok BEGIN %1 %2 END")
                 .arg(remove, add));
-    db.Exec(QStringLiteral("INSERT INTO stok_ara (rowid, metin) SELECT s.id, %1 FROM stok s")
-                .arg(IndexedText(QStringLiteral("s"))));
+    db.Exec(QStringLiteral("INSERT INTO stok_ara (rowid, metin) SELECT %1, %2 FROM stok s")
+                .arg(SqliteEntry(QStringLiteral("s")), IndexedText(QStringLiteral("s"))));
+}
+
+void DropStockSearchIndex(Database &db)
+{
+    if (db.IsSqlite()) {
+        for (const char *trigger : {"stok_ara_ekle", "stok_ara_sil", "stok_ara_degis"})
+            db.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+        db.Exec(QStringLiteral("DROP TABLE IF EXISTS stok_ara"));
+        return;
+    }
+    db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_ara"));
+    // Without its trigger a bulk load does not look up every new item's block; building the
+    // index again sets them all.
+    db.Exec(QStringLiteral("DROP TRIGGER IF EXISTS stok_blok_bul ON stok"));
+}
+
+void RebuildStockSearchIndex(Database &db, int itemsPerBlock)
+{
+    DropStockSearchIndex(db);
+    CreateStockSearchIndex(db, itemsPerBlock);
+}
+
+int StockBlockCount(Database &db)
+{
+    return db.Scalar(QStringLiteral("SELECT COALESCE(MAX(no), 0) + 1 FROM stok_blok")).toInt();
 }
 
 void CreateStockOrderIndexes(Database &db)
@@ -160,14 +237,9 @@ void LoadStockInBulk(Database &db, const std::function<void()> &load)
 {
     {
         Transaction tx(db);
-        if (db.IsSqlite()) {
-            for (const char *trigger : {"stok_ara_ekle", "stok_ara_sil", "stok_ara_degis"})
-                db.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
-            db.Exec(QStringLiteral("DROP TABLE IF EXISTS stok_ara"));
-        } else {
-            db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_ara"));
+        DropStockSearchIndex(db);
+        if (!db.IsSqlite())
             db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_kodkey_bayt"));
-        }
         db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_sira"));
         tx.Commit();
     }
@@ -186,10 +258,11 @@ void LoadStockInBulk(Database &db, const std::function<void()> &load)
     rebuild();
 }
 
-QString StockIndexCondition(const Database &db, const QStringList &foldedWords,
-                            QVariantList &values)
+QString StockIndexCondition(const Database &db, const QStringList &foldedWords, int fromBlock,
+                            int toBlock, QVariantList &values)
 {
-    return db.IsSqlite() ? SqliteCondition(foldedWords, values) : PgCondition(foldedWords, values);
+    return db.IsSqlite() ? SqliteCondition(foldedWords, fromBlock, toBlock, values)
+                         : PgCondition(foldedWords, fromBlock, toBlock, values);
 }
 
 } // namespace appserver::orders

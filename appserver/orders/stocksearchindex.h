@@ -19,8 +19,24 @@ namespace appserver::orders {
 // in a pg_trgm GIN index on the same text. Either way the database keeps it right on every
 // insert, update and delete of stok, whoever makes the change.
 //
-// Creates the index and fills it from the items there are; the orders schema's step 2.
-void CreateStockSearchIndex(Database &db);
+// The items are cut into blocks in code order (stok_blok: the code each block starts at), and
+// the index is asked for a range of blocks: a search for a common word reads the first blocks
+// only, where its first page of matches is, instead of every match there is. SQLite's entries
+// are numbered block by block (kBlockStride); PostgreSQL keeps each item's block in stok.blok,
+// set by a trigger, and indexes it beside the trigrams. An item added later goes into the
+// block its code falls in; the blocks are cut again when the index is built again.
+inline constexpr int kItemsPerBlock = 1024;
+inline constexpr qint64 kBlockStride = qint64(1) << 40; // above every item id
+
+// Cuts the blocks, creates the index and fills it from the items there are; the orders
+// schema's step 2.
+void CreateStockSearchIndex(Database &db, int itemsPerBlock = kItemsPerBlock);
+// Takes the index away (not the blocks).
+void DropStockSearchIndex(Database &db);
+// Both: the blocks cut again for the items there are now.
+void RebuildStockSearchIndex(Database &db, int itemsPerBlock = kItemsPerBlock);
+// How many blocks there are (1 when there are no items).
+int StockBlockCount(Database &db);
 
 // The index the search walks items in code order with (stok_sira: code and id, with the code
 // key and the search text beside them, so the words are tested without reading the item), and
@@ -41,11 +57,11 @@ QString CodeKeyExpression(const Database &db);
 // to date row by row. Not for a running server: searches meanwhile would fail or scan.
 void LoadStockInBulk(Database &db, const std::function<void()> &load);
 
-// The condition that narrows `s` (stok) to the items the indexed words may match, with its
-// values appended to `values`; empty when no word is long enough for the index (three
-// characters), so the caller scans. It is a superset: the caller's exact conditions still
-// decide, which also filters the shorter words.
-QString StockIndexCondition(const Database &db, const QStringList &foldedWords,
-                            QVariantList &values);
+// The condition that narrows `s` (stok) to the items of blocks [fromBlock, toBlock) the
+// indexed words may match, with its values appended to `values`; empty when no word is long
+// enough for the index (three characters), so the caller walks. It is a superset: the caller's
+// exact conditions still decide, which also filters the shorter words.
+QString StockIndexCondition(const Database &db, const QStringList &foldedWords, int fromBlock,
+                            int toBlock, QVariantList &values);
 
 } // namespace appserver::orders

@@ -1,8 +1,8 @@
 // The indexes behind the stock search: a search through them finds exactly the rows, in the
 // same order, that reading every item finds, for the awkward texts users type, whichever way
-// the search takes (walking in code order, narrowing by trigrams, or first one then the
-// other), on every page; and they stay right as items are added, changed and removed, and on
-// a database made before them.
+// the search takes (code prefixes sorted or walked, the trigram index read block by block or
+// at once), on every page; and they stay right as items are added, changed and removed (into
+// blocks cut before them), and on a database made before them.
 
 #include "appserver/data/database.h"
 #include "appserver/data/schema.h"
@@ -85,10 +85,9 @@ QString CodesAndIds(const std::vector<appserver::orders::StockItem> &items)
     return codes.join(QLatin1Char('|'));
 }
 
-// Each way the indexed search may take, forced on a few items: as it chooses by itself; every
-// row walked in code order; a probe of two rows, then the trigram index for the rest (its rows
-// read whole, or by id afterwards), and the code prefixes sorted; the code prefixes walked as
-// if there were many.
+// Each way the indexed search may take, forced on a few items cut into blocks of a few: as it
+// chooses by itself; the trigram index read one block at a time, or all blocks at once; the
+// code prefixes walked as if there were many.
 struct Way
 {
     const char *name;
@@ -97,10 +96,9 @@ struct Way
 
 const Way kWays[] = {
     {"chosen", {}},
-    {"walked", {1, 1e9, 1}},
-    {"probed then narrowed", {2, 1e-9, 1000000}},
-    {"probed then narrowed by id", {2, 1e-9, 1000000, -1}},
-    {"prefixes walked, rest narrowed", {1, 1e-9, 1}},
+    {"block by block", {4000, 1, 1}},
+    {"all blocks at once", {4000, 1000000, 0}},
+    {"prefixes walked, block by block", {1, 1, 1}},
 };
 
 // The texts to search for, each with the codes today's rules find for it on kItems; the
@@ -210,6 +208,8 @@ void TestOrdersSearchIndex::init()
 {
     m_scratch = std::make_unique<testsupport::ScratchDatabase>();
     Fill(m_scratch->Db());
+    // Blocks of two, so that a search reads several.
+    appserver::orders::RebuildStockSearchIndex(m_scratch->Db(), 2);
 }
 
 void TestOrdersSearchIndex::cleanup()
@@ -266,6 +266,24 @@ void TestOrdersSearchIndex::shouldFollowAddedChangedAndRemovedItems_data()
                            << "şişe"
                            << "ŞK-2002"
                            << "AA-1|ŞK-2002";
+    QTest::newRow("added between blocks")
+        << "INSERT INTO stok (id, kod, adi, kodkey, aramakey)"
+           " VALUES (21, 'FR-10012', 'Şişe', 'FR10012', 'FR-10012 SISE')"
+        << "şişe"
+        << "ŞK-2002"
+        << "FR-10012|ŞK-2002";
+    QTest::newRow("added after the last block's start")
+        << "INSERT INTO stok (id, kod, adi, kodkey, aramakey)"
+           " VALUES (22, 'ZZZ-1', 'Şişe', 'ZZZ1', 'ZZZ-1 SISE')"
+        << "şişe"
+        << "ŞK-2002"
+        << "ZZZ-1|ŞK-2002";
+    QTest::newRow("added with a code already there")
+        << "INSERT INTO stok (id, kod, adi, kodkey, aramakey)"
+           " VALUES (23, 'KAP-5', 'Şişe', 'KAP5', 'KAP-5 SISE')"
+        << "şişe"
+        << "ŞK-2002"
+        << "KAP-5|ŞK-2002";
     QTest::newRow("renumbered") << "UPDATE stok SET id = 30 WHERE id = 3"
                                 << "şişe"
                                 << "ŞK-2002"
@@ -345,6 +363,8 @@ void TestOrdersSearchIndex::shouldPageManyItemsLikeAScan()
         }
         tx.Commit();
     }
+    // Blocks of seven codes; items that share a code share a block.
+    appserver::orders::RebuildStockSearchIndex(db, 7);
     struct Page
     {
         int offset, limit;
