@@ -161,7 +161,7 @@ void RunSize(const Size &size, const appserver::DatabaseOptions &where, int reps
     session.Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0000")));
 
     std::printf("\n%d items on %s (server: 1 io thread, 4 workers; one client, sequential "
-                "calls)\n",
+                "calls after one per worker)\n",
                 size.items, options.driver == QLatin1String("QPSQL") ? "PostgreSQL" : "SQLite");
     std::printf("%-16s %6s %5s %10s %10s %10s %10s %10s %11s %11s %9s %9s\n", "text", "rows", "n",
                 "first ms", "p50 ms", "p90 ms", "p99 ms", "max ms", "query p50", "query p99",
@@ -176,6 +176,10 @@ void RunSize(const Size &size, const appserver::DatabaseOptions &where, int reps
         t.start();
         const int rows = proxy.StokAraGetir(text, Copy(session))->RecordCount();
         const double first = t.nsecsElapsed() / 1e6;
+        // Each worker has its own connection, which maps the pages a text reads on its first
+        // call: once more per other worker before the steady state is timed.
+        for (int warm = 1; warm < serverOptions.workers; ++warm)
+            proxy.StokAraGetir(text, Copy(session));
 
         std::vector<double> ms;
         QElapsedTimer budget;

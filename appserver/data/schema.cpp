@@ -164,6 +164,8 @@ void MigrateSchema(Database &db, const std::vector<SchemaStep> &steps)
         db.Exec(QStringLiteral("INSERT INTO schema_steps (module, version) VALUES (?, ?)"),
                 {module, step.version});
         tx.Commit();
+        if (step.tidy)
+            step.tidy(db);
     }
 }
 

@@ -12,13 +12,15 @@ class Database;
 // The DDL may use %ID% (auto-numbered key), %REAL%, %BLOB% and %TS% (timestamp), which are
 // replaced by the types of the database in use. A step that changes rows in a way SQL cannot
 // (hashing the stored passwords) does it in `run`, after its statements, in the same
-// transaction.
+// transaction. `tidy` runs after the step's commit, outside any transaction, for upkeep that
+// cannot run inside one (PostgreSQL's VACUUM).
 struct SchemaStep
 {
     const char *module;
     int version;
     QStringList statements;
     std::function<void(Database &)> run = {};
+    std::function<void(Database &)> tidy = {};
 };
 
 // Creates the tables, or brings an older database up to date: runs the steps not yet run, in

@@ -10,81 +10,96 @@ namespace {
 using platform::FieldType;
 using Col = ColumnOf<PricedItem>;
 
-QVariant Flag(bool value)
+// The stock list is the longest table there is (a thousand items a search), so its columns
+// write their values straight in.
+Col Text(const char *name, int size, QString StockItem::*member)
 {
-    return value ? 1 : 0;
+    return {name, FieldType::String, size, {}, [member](const PricedItem &p, platform::Field &f) {
+                f.AppendString(p.item.*member);
+            }};
+}
+
+Col Number(const char *name, double StockItem::*member)
+{
+    return {name, FieldType::Float, 0, {}, [member](const PricedItem &p, platform::Field &f) {
+                f.AppendDouble(p.item.*member);
+            }};
+}
+
+Col Price(const char *name, double ItemPrice::*member)
+{
+    return {name, FieldType::Float, 0, {}, [member](const PricedItem &p, platform::Field &f) {
+                f.AppendDouble(p.price.*member);
+            }};
+}
+
+Col Integer(const char *name, Col::Append append)
+{
+    return {name, FieldType::Integer, 0, {}, std::move(append)};
+}
+
+Col Rate(const char *name, size_t index)
+{
+    return {name, FieldType::Float, 0, {}, [index](const PricedItem &p, platform::Field &f) {
+                f.AppendDouble(p.price.rates[index]);
+            }};
 }
 
 const std::vector<Col> &StockListColumns()
 {
+    using platform::Field;
     static const std::vector<Col> columns = {
-        {"DURUM", FieldType::Integer, 0,
-         [](const PricedItem &p) { return QVariant(p.item.durum); }},
-        {"OEM1", FieldType::String, 50, [](const PricedItem &p) { return QVariant(p.item.oem1); }},
-        {"OEM2", FieldType::String, 50, [](const PricedItem &p) { return QVariant(p.item.oem2); }},
-        {"OEM3", FieldType::String, 50, [](const PricedItem &p) { return QVariant(p.item.oem3); }},
-        {"BARKOD", FieldType::String, 50, [](const PricedItem &p) { return QVariant(p.item.kod); }},
-        {"URETICIKODU", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.item.ureticikodu); }},
-        {"PKOD", FieldType::String, 50, [](const PricedItem &p) { return QVariant(p.item.pkod); }},
-        {"ADI", FieldType::String, 200, [](const PricedItem &p) { return QVariant(p.item.adi); }},
-        {"OEM4", FieldType::String, 50, [](const PricedItem &p) { return QVariant(p.item.oem4); }},
-        {"STOK_STOKNO", FieldType::Integer, 0,
-         [](const PricedItem &p) { return QVariant(p.item.id); }},
-        {"FINISHKOD", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.item.finishkod); }},
-        {"RESIM", FieldType::Integer, 0, [](const PricedItem &p) { return Flag(p.item.resim); }},
-        {"BARKOD_BARKODNO", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.item.barkodno); }},
-        {"DIGERADI", FieldType::String, 200,
-         [](const PricedItem &p) { return QVariant(p.item.digeradi); }},
-        {"DPKOD", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.item.dpkod); }},
-        {"OEMNO", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.item.oemno); }},
-        {"BIRIM", FieldType::String, 20,
-         [](const PricedItem &p) { return QVariant(p.item.birim); }},
-        {"MARKA", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.item.marka); }},
-        {"MODEL", FieldType::String, 100,
-         [](const PricedItem &p) { return QVariant(p.item.model); }},
-        {"ANAGRUP", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.item.anagrup); }},
-        {"OZELKOD", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.item.ozelkod); }},
-        {"KALAN", FieldType::Float, 0, [](const PricedItem &p) { return QVariant(p.item.kalan); }},
-        {"KDV", FieldType::Float, 0, [](const PricedItem &p) { return QVariant(p.item.kdv); }},
-        {"ALINANSIPARIS", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.item.alinansiparis); }},
-        {"VERILENSIPARIS", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.item.verilensiparis); }},
-        {"LISTEFIYAT1", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.item.listefiyat); }},
+        Integer("DURUM", [](const PricedItem &p, Field &f) { f.AppendInt(p.item.durum); }),
+        Text("OEM1", 50, &StockItem::oem1),
+        Text("OEM2", 50, &StockItem::oem2),
+        Text("OEM3", 50, &StockItem::oem3),
+        Text("BARKOD", 50, &StockItem::kod),
+        Text("URETICIKODU", 50, &StockItem::ureticikodu),
+        Text("PKOD", 50, &StockItem::pkod),
+        Text("ADI", 200, &StockItem::adi),
+        Text("OEM4", 50, &StockItem::oem4),
+        Integer("STOK_STOKNO", [](const PricedItem &p, Field &f) { f.AppendInt(p.item.id); }),
+        Text("FINISHKOD", 50, &StockItem::finishkod),
+        Integer("RESIM", [](const PricedItem &p, Field &f) { f.AppendInt(p.item.resim ? 1 : 0); }),
+        Text("BARKOD_BARKODNO", 50, &StockItem::barkodno),
+        Text("DIGERADI", 200, &StockItem::digeradi),
+        Text("DPKOD", 50, &StockItem::dpkod),
+        Text("OEMNO", 50, &StockItem::oemno),
+        Text("BIRIM", 20, &StockItem::birim),
+        Text("MARKA", 50, &StockItem::marka),
+        Text("MODEL", 100, &StockItem::model),
+        Text("ANAGRUP", 50, &StockItem::anagrup),
+        Text("OZELKOD", 50, &StockItem::ozelkod),
+        Number("KALAN", &StockItem::kalan),
+        Number("KDV", &StockItem::kdv),
+        Number("ALINANSIPARIS", &StockItem::alinansiparis),
+        Number("VERILENSIPARIS", &StockItem::verilensiparis),
+        Number("LISTEFIYAT1", &StockItem::listefiyat),
         // 0 when the item sells at no campaign price for this customer.
-        {"KAMPFIYAT", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.price.campaign ? p.item.kampfiyat : 0.0); }},
-        {"FIYAT", FieldType::Float, 0, [](const PricedItem &p) { return QVariant(p.price.fiyat); }},
-        {"Y", FieldType::Integer, 0, [](const PricedItem &p) { return Flag(p.item.yeni); }},
-        {"K", FieldType::Integer, 0, [](const PricedItem &p) { return Flag(p.price.campaign); }},
-        {"INDIRIMYAZI", FieldType::String, 50,
-         [](const PricedItem &p) { return QVariant(p.price.indirimYazi); }},
-        {"NETFIYAT", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.price.netFiyat); }},
-        {"KDVDAHIL", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.price.kdvDahil); }},
-        {"IND1", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.price.rates[0]); }},
-        {"IND2", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.price.rates[1]); }},
-        {"IND3", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.price.rates[2]); }},
-        {"IND4", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.price.rates[3]); }},
-        {"INDIRIM", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.price.indirimYuzde); }},
+        {"KAMPFIYAT",
+         FieldType::Float,
+         0,
+         {},
+         [](const PricedItem &p, Field &f) {
+             f.AppendDouble(p.price.campaign ? p.item.kampfiyat : 0.0);
+         }},
+        Price("FIYAT", &ItemPrice::fiyat),
+        Integer("Y", [](const PricedItem &p, Field &f) { f.AppendInt(p.item.yeni ? 1 : 0); }),
+        Integer("K", [](const PricedItem &p, Field &f) { f.AppendInt(p.price.campaign ? 1 : 0); }),
+        {"INDIRIMYAZI",
+         FieldType::String,
+         50,
+         {},
+         [](const PricedItem &p, Field &f) { f.AppendString(p.price.indirimYazi); }},
+        Price("NETFIYAT", &ItemPrice::netFiyat),
+        Price("KDVDAHIL", &ItemPrice::kdvDahil),
+        Rate("IND1", 0),
+        Rate("IND2", 1),
+        Rate("IND3", 2),
+        Rate("IND4", 3),
+        Price("INDIRIM", &ItemPrice::indirimYuzde),
         // The price before the campaign, which the campaign list shows next to FIYAT.
-        {"ESKIFIYAT", FieldType::Float, 0,
-         [](const PricedItem &p) { return QVariant(p.item.listefiyat); }},
+        Number("ESKIFIYAT", &StockItem::listefiyat),
     };
     return columns;
 }
@@ -100,10 +115,13 @@ PricedItem PriceFor(const StockItem &item, const DiscountRates &customerRates)
 std::unique_ptr<platform::DataSet> StockListTable(const std::vector<StockItem> &items,
                                                   const DiscountRates &customerRates)
 {
+    const CustomerDiscounts customer(customerRates);
     std::vector<PricedItem> priced;
     priced.reserve(items.size());
-    for (const StockItem &item : items)
-        priced.push_back(PriceFor(item, customerRates));
+    for (const StockItem &item : items) {
+        priced.push_back({item, PriceItem(item.listefiyat, item.kampfiyat, item.kampanyali,
+                                          item.kdv, customer)});
+    }
     return BuildTable(StockListColumns(), priced);
 }
 

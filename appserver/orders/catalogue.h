@@ -12,10 +12,11 @@ class DataSet;
 
 namespace appserver::orders {
 
-// An item with its price for one customer.
+// An item with its price for one customer. The item is the caller's (not copied: a list of a
+// thousand would be a large block to allocate and touch for every search).
 struct PricedItem
 {
-    StockItem item;
+    const StockItem &item;
     ItemPrice price;
 };
 

@@ -136,7 +136,11 @@ std::vector<SchemaStep> OrdersSchema()
         // A common word is found by walking the items in code order (stocksearchindex.h).
         {"orders", 3, {}, [](Database &db) { orders::CreateStockOrderIndexes(db); }},
         // The trigram index is read in blocks of items in code order (stocksearchindex.h).
-        {"orders", 4, {}, [](Database &db) { orders::RebuildStockSearchIndex(db); }},
+        {"orders",
+         4,
+         {},
+         [](Database &db) { orders::RebuildStockSearchIndex(db); },
+         [](Database &db) { orders::TidyStockAfterIndexing(db); }},
     };
 }
 

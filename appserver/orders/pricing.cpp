@@ -63,8 +63,21 @@ double TotalDiscountPercent(const DiscountRates &rates)
     return Cents(100 - ApplyDiscounts(100, rates));
 }
 
+CustomerDiscounts::CustomerDiscounts(const DiscountRates &customerRates)
+    : rates(customerRates), text(DiscountText(customerRates)),
+      total(TotalDiscountPercent(customerRates))
+{
+}
+
 ItemPrice PriceItem(double listPrice, double campaignPrice, bool campaignFlag, double vatRate,
                     const DiscountRates &customerRates)
+{
+    return PriceItem(listPrice, campaignPrice, campaignFlag, vatRate,
+                     CustomerDiscounts(customerRates));
+}
+
+ItemPrice PriceItem(double listPrice, double campaignPrice, bool campaignFlag, double vatRate,
+                    const CustomerDiscounts &customer)
 {
     ItemPrice p;
     p.campaign = IsCampaign(campaignFlag, campaignPrice);
@@ -76,9 +89,9 @@ ItemPrice PriceItem(double listPrice, double campaignPrice, bool campaignFlag, d
         p.indirimYazi = QLatin1Char('%') + RateText(p.indirimYuzde);
     } else {
         p.fiyat = listPrice;
-        p.rates = customerRates;
-        p.indirimYuzde = TotalDiscountPercent(customerRates);
-        p.indirimYazi = DiscountText(customerRates);
+        p.rates = customer.rates;
+        p.indirimYuzde = customer.total;
+        p.indirimYazi = customer.text;
     }
     p.netFiyat = Cents(ApplyDiscounts(p.fiyat, p.rates));
     p.kdvDahil = Cents(p.netFiyat * (vatRate / 100 + 1));

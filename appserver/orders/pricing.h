@@ -54,6 +54,18 @@ struct ItemPrice
     double indirimYuzde = 0; // the discount in percent
 };
 
+// A customer's rates with their text and total worked out once, for pricing many items.
+struct CustomerDiscounts
+{
+    explicit CustomerDiscounts(const DiscountRates &customerRates);
+
+    DiscountRates rates;
+    QString text;     // DiscountText
+    double total = 0; // TotalDiscountPercent
+};
+
+ItemPrice PriceItem(double listPrice, double campaignPrice, bool campaignFlag, double vatRate,
+                    const CustomerDiscounts &customer);
 ItemPrice PriceItem(double listPrice, double campaignPrice, bool campaignFlag, double vatRate,
                     const DiscountRates &customerRates);
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace appserver::orders {
@@ -213,7 +214,9 @@ private:
         qint64 found = 0;
         while (!m_page.Full() && from < blocks) {
             const int to = int(std::min<qint64>(blocks, qint64(from) + span));
-            found += Narrow(from, to, outOfRange, range);
+            // The last read takes every block left: open-ended, the cheapest range to ask for.
+            found += Narrow(from, to == blocks ? std::numeric_limits<int>::max() : to, outOfRange,
+                            range);
             from = to;
             // The matches per block so far judge how many blocks the rest of the page needs,
             // with a quarter more for blocks that hold fewer. None yet: the words are rare,

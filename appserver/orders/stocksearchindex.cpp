@@ -6,6 +6,7 @@
 #include "appserver/data/database.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace appserver::orders {
 namespace {
@@ -80,9 +81,21 @@ QString PgCondition(const QStringList &words, int fromBlock, int toBlock, QVaria
     }
     if (conditions.isEmpty())
         return {};
-    values << fromBlock << toBlock << likes;
-    return QStringLiteral("s.blok >= ? AND s.blok < ? AND ") +
-           conditions.join(QLatin1String(" AND "));
+    // The index finds a block range bound by bound, each bound alone: "blok >= a" reads every
+    // block from a on. So only the upper bound is asked of the index (blocks up to it are few
+    // while the page fills), the lower one is tested on the rows found ("+ 0" keeps it out of
+    // the index). The last read, of every block left, asks the index for the trigrams alone.
+    QString blocks;
+    if (fromBlock > 0) {
+        blocks += QStringLiteral("s.blok + 0 >= ? AND ");
+        values << fromBlock;
+    }
+    if (toBlock < std::numeric_limits<int>::max()) {
+        blocks += QStringLiteral("s.blok < ? AND ");
+        values << toBlock;
+    }
+    values << likes;
+    return blocks + conditions.join(QLatin1String(" AND "));
 }
 
 QString SqliteCondition(const QStringList &words, int fromBlock, int toBlock, QVariantList &values)
@@ -101,11 +114,16 @@ QString SqliteCondition(const QStringList &words, int fromBlock, int toBlock, QV
     }
     if (queries.isEmpty())
         return {};
-    values << queries.join(QLatin1String(" AND ")) << fromBlock * kBlockStride
-           << toBlock * kBlockStride;
+    values << queries.join(QLatin1String(" AND ")) << fromBlock * kBlockStride;
+    QString upTo;
+    if (toBlock < std::numeric_limits<int>::max()) {
+        upTo = QStringLiteral(" AND rowid < ?");
+        values << toBlock * kBlockStride;
+    }
     return QStringLiteral("s.id IN (SELECT rowid & %1 FROM stok_ara WHERE stok_ara MATCH ?"
-                          " AND rowid >= ? AND rowid < ?)")
-        .arg(kBlockStride - 1);
+                          " AND rowid >= ?%2)")
+        .arg(kBlockStride - 1)
+        .arg(upTo);
 }
 
 // The block of the item a row names (`row`: "new", "old" or "s"): the last block starting at
@@ -159,8 +177,15 @@ void CreateStockSearchIndex(Database &db, int itemsPerBlock)
                                " ON stok FOR EACH ROW EXECUTE FUNCTION stok_blok_bul()"));
         db.Exec(QStringLiteral("UPDATE stok s SET blok = %1 WHERE s.blok <> %1")
                     .arg(BlockOf(QStringLiteral("s"))));
+        // The index gives rows in the table's order, not the blocks': unless the table is in
+        // code order, a block's rows are spread over all of it and the index reads every
+        // trigram's whole list to find them. (A new database has no code index yet; the step
+        // that adds it builds this index again.)
+        if (db.Scalar(QStringLiteral("SELECT to_regclass('stok_sira') IS NOT NULL")).toBool())
+            db.Exec(QStringLiteral("CLUSTER stok USING stok_sira"));
         db.Exec(QStringLiteral("CREATE INDEX stok_ara ON stok USING gin (blok, (%1) gin_trgm_ops)")
                     .arg(IndexedText({})));
+        db.Exec(QStringLiteral("ANALYZE stok"));
         return;
     }
     // Contentless: the text is in stok already. Such a table forgets a row only when told the
@@ -204,6 +229,12 @@ void RebuildStockSearchIndex(Database &db, int itemsPerBlock)
     CreateStockSearchIndex(db, itemsPerBlock);
 }
 
+void TidyStockAfterIndexing(Database &db)
+{
+    if (!db.IsSqlite())
+        db.Exec(QStringLiteral("VACUUM (ANALYZE) stok"));
+}
+
 int StockBlockCount(Database &db)
 {
     return db.Scalar(QStringLiteral("SELECT COALESCE(MAX(no), 0) + 1 FROM stok_blok")).toInt();
@@ -245,9 +276,11 @@ void LoadStockInBulk(Database &db, const std::function<void()> &load)
     }
     const auto rebuild = [&db] {
         Transaction tx(db);
-        CreateStockSearchIndex(db);
+        // The code index first: on PostgreSQL the search index puts the table in its order.
         CreateStockOrderIndexes(db);
+        CreateStockSearchIndex(db);
         tx.Commit();
+        TidyStockAfterIndexing(db);
     };
     try {
         load();

@@ -23,8 +23,10 @@ namespace appserver::orders {
 // the index is asked for a range of blocks: a search for a common word reads the first blocks
 // only, where its first page of matches is, instead of every match there is. SQLite's entries
 // are numbered block by block (kBlockStride); PostgreSQL keeps each item's block in stok.blok,
-// set by a trigger, and indexes it beside the trigrams. An item added later goes into the
-// block its code falls in; the blocks are cut again when the index is built again.
+// set by a trigger, and indexes it beside the trigrams, with the table stored in code order
+// (CLUSTER) so that a range of blocks is a range of the table the index can skip to. An item
+// added later goes into the block its code falls in; the blocks are cut again (and the table
+// put in order again) when the index is built again.
 inline constexpr int kItemsPerBlock = 1024;
 inline constexpr qint64 kBlockStride = qint64(1) << 40; // above every item id
 
@@ -35,6 +37,9 @@ void CreateStockSearchIndex(Database &db, int itemsPerBlock = kItemsPerBlock);
 void DropStockSearchIndex(Database &db);
 // Both: the blocks cut again for the items there are now.
 void RebuildStockSearchIndex(Database &db, int itemsPerBlock = kItemsPerBlock);
+// PostgreSQL: clears the old row versions building the index left, and marks the table's pages
+// all-visible so walks in code order read the index alone. Outside any transaction.
+void TidyStockAfterIndexing(Database &db);
 // How many blocks there are (1 when there are no items).
 int StockBlockCount(Database &db);
 
@@ -58,9 +63,10 @@ QString CodeKeyExpression(const Database &db);
 void LoadStockInBulk(Database &db, const std::function<void()> &load);
 
 // The condition that narrows `s` (stok) to the items of blocks [fromBlock, toBlock) the
-// indexed words may match, with its values appended to `values`; empty when no word is long
-// enough for the index (three characters), so the caller walks. It is a superset: the caller's
-// exact conditions still decide, which also filters the shorter words.
+// indexed words may match (toBlock INT_MAX: every block from fromBlock on), with its values
+// appended to `values`; empty when no word is long enough for the index (three characters), so the
+// caller walks. It is a superset: the caller's exact conditions still decide, which also filters
+// the shorter words.
 QString StockIndexCondition(const Database &db, const QStringList &foldedWords, int fromBlock,
                             int toBlock, QVariantList &values);
 

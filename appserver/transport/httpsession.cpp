@@ -65,6 +65,9 @@ HttpSession::HttpSession(net::ip::tcp::socket &&socket, const ServerOptions &opt
     const auto peer = m_stream.socket().remote_endpoint(ec);
     if (!ec)
         m_remoteAddress = peer.address().to_string();
+    // An answer's last piece goes out at once instead of waiting for the client to acknowledge
+    // the ones before it (which it may hold back for up to 40 ms).
+    m_stream.socket().set_option(net::ip::tcp::no_delay(true), ec);
     m_fromTrustedProxy = IsTrustedProxy(options, m_remoteAddress);
 }
 

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "numberformat.h"
 
+#include <QStringEncoder>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -170,6 +171,24 @@ void Field::AppendBytes(const QByteArray &bytes)
     AppendUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
+void Field::AppendString(QStringView text)
+{
+    const size_t at = m_arena.size();
+    // UTF-8 takes at most three bytes for each UTF-16 unit.
+    const size_t most = size_t(text.size()) * 3;
+    if ((m_type != FieldType::String && m_type != FieldType::Memo) || at + most > kMostText) {
+        AppendBytes(text.toUtf8());
+        return;
+    }
+    m_arena.resize(at + most);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    char *const end = encoder.appendToBuffer(m_arena.data() + at, text);
+    const size_t bytes = size_t(end - (m_arena.data() + at));
+    m_arena.resize(at + bytes);
+    m_spans.push_back({quint32(at), quint32(bytes)});
+    m_null.push_back(0);
+}
+
 void Field::AppendVariant(const QVariant &value)
 {
     if (value.isNull() || !value.isValid()) {
@@ -208,6 +227,8 @@ void Field::AppendVariant(const QVariant &value)
         m_null.push_back(0);
     } else if (m_type == FieldType::Blob) {
         AppendBytes(value.toByteArray());
+    } else if (value.typeId() == QMetaType::QString) {
+        AppendString(*static_cast<const QString *>(value.constData()));
     } else {
         AppendBytes(value.toString().toUtf8());
     }

@@ -139,6 +139,8 @@ public:
         AppendUtf8Slow(text);
     }
     void AppendBytes(const QByteArray &bytes);
+    // Text as UTF-8, written straight into the column (no copy on the way for String and Memo).
+    void AppendString(QStringView text);
     void AppendVariant(const QVariant &value);
     void Reserve(size_t rows, size_t textBytes = 0);
     // What Reserve(rows, textBytes) takes from the dataset's memory.

@@ -21,6 +21,8 @@ private slots:
     void keepsFieldClassesApart_data();
     void keepsFieldClassesApart();
     void readsValuesAndNulls();
+    void appendsTextAsAnyValueWould_data();
+    void appendsTextAsAnyValueWould();
     void walksAndLocatesRows();
     void editPostAndCancel();
     void refusesEditWhenClosedOrEmpty();
@@ -112,6 +114,43 @@ void TestDataSet::readsValuesAndNulls()
     QCOMPARE(ds->FieldByName("TUTAR").AsFloat(), 0.0);
     QCOMPARE(ds->FieldByName("STOKADI").AsString(), QString());
     QCOMPARE(ds->FieldByName("TUTAR").DisplayText(), QString());
+}
+
+void TestDataSet::appendsTextAsAnyValueWould_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("texts");
+    // Turkish letters, a character of three bytes, one beyond 16 bits, an empty text between
+    // others, and a long text of wide characters (the column's room is made for the widest).
+    const QStringList texts = {QStringLiteral("ŞİŞE ÖN"), QString(), QStringLiteral("€uro 😀"),
+                               QString(300, QChar(0x20AC)), QStringLiteral("x")};
+    QTest::newRow("string") << int(FieldType::String) << texts;
+    QTest::newRow("memo") << int(FieldType::Memo) << texts;
+    QTest::newRow("integer") << int(FieldType::Integer) << QStringList{"12", "-7"};
+    QTest::newRow("float") << int(FieldType::Float) << QStringList{"2.5", "-0.25"};
+}
+
+void TestDataSet::appendsTextAsAnyValueWould()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, texts);
+    DataSet direct, variant;
+    direct.AddField(QStringLiteral("F"), FieldType(type), 0);
+    variant.AddField(QStringLiteral("F"), FieldType(type), 0);
+    for (const QString &text : texts) {
+        direct.Fields(0).AppendString(text);
+        variant.Fields(0).AppendVariant(QVariant(text));
+    }
+    direct.Open();
+    direct.EndAppend();
+    variant.Open();
+    variant.EndAppend();
+    QCOMPARE(direct.RecordCount(), int(texts.size()));
+    for (int row = 0; row < int(texts.size()); ++row) {
+        QCOMPARE(direct.Fields(0).ValueAt(row), variant.Fields(0).ValueAt(row));
+        if (FieldType(type) == FieldType::String || FieldType(type) == FieldType::Memo)
+            QCOMPARE(direct.Fields(0).StringAt(row), texts[row]);
+    }
 }
 
 void TestDataSet::walksAndLocatesRows()
