@@ -2,6 +2,7 @@
 // serves the server methods and the notification channel (and the web host on its own port)
 // until SIGINT or SIGTERM; with a command it does one administration chore and ends.
 
+#include "appserver/transport/answermemory.h"
 #include "appserver/transport/connectionlimit.h"
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
@@ -366,6 +367,7 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
     options.ioThreads = IntOption(parser, QStringLiteral("io-threads"), 1, 64);
     options.workers = IntOption(parser, QStringLiteral("workers"), 1, 256);
     options.databaseQueue = std::size_t(IntOption(parser, QStringLiteral("db-queue"), 1, 100'000));
+    appserver::KeepAnswerMemory();
     // Every connection is a file descriptor: take all the system allows, then cap the
     // connections well under it.
     const std::size_t fileLimit = appserver::RaiseFileLimit();

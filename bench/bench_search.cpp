@@ -17,6 +17,7 @@
 #include "appserver/data/databasepool.h"
 #include "appserver/modules.h"
 #include "appserver/orders/stocksearch.h"
+#include "appserver/transport/answermemory.h"
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
 #include "platform/connection.h"
@@ -222,6 +223,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // As the server's own start does.
+    appserver::KeepAnswerMemory();
 
     int reps = 200;
     double budget = 15;
