@@ -201,8 +201,7 @@ private:
     {
         const QString outOfRange = QStringLiteral("(%1 < ? OR %1 >= ?)").arg(m_key);
         const QVariantList range{m_first, m_next};
-        QVariantList unused;
-        if (StockIndexCondition(m_db, m_words, 0, 1, unused).isEmpty()) {
+        if (!StockIndexNarrows(m_words)) {
             // Only short words: the index cannot tell the rows apart.
             Walk(m_restFilter, outOfRange, range);
             return;

@@ -291,6 +291,12 @@ void LoadStockInBulk(Database &db, const std::function<void()> &load)
     rebuild();
 }
 
+bool StockIndexNarrows(const QStringList &foldedWords)
+{
+    return std::any_of(foldedWords.begin(), foldedWords.end(),
+                       [](const QString &word) { return Indexable(CodeKey(word)); });
+}
+
 QString StockIndexCondition(const Database &db, const QStringList &foldedWords, int fromBlock,
                             int toBlock, QVariantList &values)
 {

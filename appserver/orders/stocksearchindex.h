@@ -62,6 +62,9 @@ QString CodeKeyExpression(const Database &db);
 // to date row by row. Not for a running server: searches meanwhile would fail or scan.
 void LoadStockInBulk(Database &db, const std::function<void()> &load);
 
+// Whether any of the words is long enough for the index to narrow the items by.
+bool StockIndexNarrows(const QStringList &foldedWords);
+
 // The condition that narrows `s` (stok) to the items of blocks [fromBlock, toBlock) the
 // indexed words may match (toBlock INT_MAX: every block from fromBlock on), with its values
 // appended to `values`; empty when no word is long enough for the index (three characters), so the
