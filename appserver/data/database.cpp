@@ -6,7 +6,9 @@
 
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace appserver {
@@ -135,6 +137,48 @@ QSqlQuery Database::Exec(const QString &sql, const QVariantList &values)
                                : v);
     }
     if (!query.exec())
+        Fail(query, sql);
+    return query;
+}
+
+QSqlQuery Database::ExecOnce(const QString &sql, const QVariantList &values)
+{
+    if (m_sqlite || values.isEmpty())
+        return Exec(sql, values);
+    QString text;
+    text.reserve(sql.size() + 32 * values.size());
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            // A doubled quote closes and opens again, which comes to the same.
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            if (next == values.size())
+                throw InternalError(QStringLiteral("Database error: more placeholders than values"
+                                                   " [%1]")
+                                        .arg(sql.simplified().left(120)));
+            const QVariant &value = values[next++];
+            QSqlField field(QString(), value.metaType());
+            field.setValue(value.typeId() == QMetaType::QString && value.toString().isNull()
+                               ? QVariant(QStringLiteral(""))
+                               : value);
+            text += m_db.driver()->formatValue(field);
+            continue;
+        }
+        text += c;
+    }
+    if (next != values.size())
+        throw InternalError(QStringLiteral("Database error: more values than placeholders [%1]")
+                                .arg(sql.simplified().left(120)));
+    QSqlQuery query(Handle());
+    // Not forward-only: the driver then reads the rows as one result instead of one result
+    // per row, a few microseconds each. The answers asked this way are pages, not exports.
+    query.setForwardOnly(false);
+    if (!query.exec(text))
         Fail(query, sql);
     return query;
 }

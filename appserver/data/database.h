@@ -51,6 +51,12 @@ public:
     QSqlDatabase Handle() const;
 
     QSqlQuery Exec(const QString &sql, const QVariantList &values = {});
+    // A statement that is run once and soon again with other values, as a search's are. On
+    // PostgreSQL its values are written in by the driver, escaped as it escapes the values of
+    // a prepared statement's EXECUTE: one round trip instead of three (prepare, execute,
+    // deallocate), which is most of a small statement's time. SQLite prepares in process and
+    // binds as Exec does. Placeholders are "?" outside quoted literals and names.
+    QSqlQuery ExecOnce(const QString &sql, const QVariantList &values);
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant Scalar(const QString &sql, const QVariantList &values = {});
     // Runs an INSERT and returns the new row's "id".

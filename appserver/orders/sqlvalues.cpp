@@ -4,6 +4,7 @@
 #include "platform/core/error.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstring>
 
 namespace appserver::orders {
@@ -18,11 +19,27 @@ RowValues::RowValues(const QSqlQuery &query) : m_query(query)
 
 QVariant RowValues::operator()(const char *name) const
 {
+    if (m_next < m_asked.size() && m_asked[m_next].name == name)
+        return m_query.value(m_asked[m_next++].column);
+    const auto known = std::find_if(m_asked.begin(), m_asked.end(),
+                                    [name](const Asked &asked) { return asked.name == name; });
+    if (known != m_asked.end()) {
+        m_next = size_t(known - m_asked.begin()) + 1;
+        return m_query.value(known->column);
+    }
+    const int column = ColumnOf(name);
+    m_asked.push_back({name, column});
+    m_next = m_asked.size();
+    return m_query.value(column);
+}
+
+int RowValues::ColumnOf(const char *name) const
+{
     const auto it = m_index.constFind(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
     if (it == m_index.constEnd())
         throw platform::Error(
             QStringLiteral("The query has no column %1").arg(QLatin1String(name)));
-    return m_query.value(*it);
+    return *it;
 }
 
 QDateTime DateTimeOf(const QVariant &value)

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace appserver::orders {
 
@@ -19,8 +20,21 @@ public:
     QVariant operator()(const char *name) const;
 
 private:
+    int ColumnOf(const char *name) const;
+
+    // A name asked for, by the address of its text: rows are read by the same code each time,
+    // so the names come round in the same cycle, and the one after the last asked is most
+    // often the one asked next. A thousand rows of thirty columns then cost no hashing.
+    struct Asked
+    {
+        const char *name;
+        int column;
+    };
+
     const QSqlQuery &m_query;
     QHash<QByteArray, int> m_index;
+    mutable std::vector<Asked> m_asked;
+    mutable size_t m_next = 0;
 };
 
 // A timestamp column as read back: SQLite gives the stored text, PostgreSQL a QDateTime.

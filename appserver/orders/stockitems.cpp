@@ -11,8 +11,9 @@ QString StockItemColumns()
         " s.finishkod, s.pkod, s.dpkod, s.barkodno, s.marka, s.model, s.anagrup, s.altgrup,"
         " s.departman, s.ozelkod, s.birim, s.kdv, s.listefiyat, s.kampfiyat, s.durum, s.yeni,"
         " s.kampanyali, s.kalan, s.alinansiparis, s.verilensiparis,"
-        " CASE WHEN EXISTS (SELECT 1 FROM resim r WHERE r.stok_id = s.id) THEN 1 ELSE 0 END"
-        " AS resimvar");
+        // One probe of the picture's key per row given: PostgreSQL would otherwise hash every
+        // picture there is for each page of items.
+        " COALESCE((SELECT 1 FROM resim r WHERE r.stok_id = s.id LIMIT 1), 0) AS resimvar");
 }
 
 StockItem ReadStockItem(const RowValues &row)

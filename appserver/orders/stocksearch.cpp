@@ -148,106 +148,148 @@ private:
 // The search through the indexes. The code-prefix tiers come from a range of the code key
 // index: few rows are sorted, many walked in code order. The rest comes from the trigram
 // index, a range of blocks at a time in code order (stocksearchindex.h): a common word fills
-// its page from the first blocks, a rare one is found in all of them in a few reads. Words
-// too short for the index are walked in code order instead; such words are common.
+// its page from the first blocks, a rare one is found in all of them in one read. Words too
+// short for the index are walked in code order instead; such words are common.
+//
+// Each statement costs a round trip and a plan besides its work, so what sizes the reads is
+// asked in one statement first, and a tier known to be empty is not read.
 class IndexedSearch
 {
 public:
     IndexedSearch(Database &db, const QStringList &words, const SearchTuning &tuning, Page &page)
         : m_db(db), m_words(words), m_filter(WordsFilter(words)),
-          m_restFilter(WordsFilter(words, false)), m_tuning(tuning), m_page(page),
-          m_first(CodeKey(words.first())), m_next(NextKey(m_first)), m_key(CodeKeyExpression(db))
+          m_restFilter(WordsFilter(words, false)), m_tuning(tuning),
+          m_page(page), m_range{CodeKey(words.first()), NextKey(CodeKey(words.first()))},
+          m_inRange(QStringLiteral("%1 >= ? AND %1 < ?").arg(CodeKeyExpression(db))),
+          m_outOfRange(QStringLiteral("(%1 < ? OR %1 >= ?)").arg(CodeKeyExpression(db))),
+          m_narrows(StockIndexNarrows(words)), m_sampleBlocks(std::max(tuning.sampleBlocks, 1))
     {
     }
 
     void Run()
     {
-        Head();
+        const Survey survey = Ask();
+        if (survey.headRows > 0)
+            Head(survey.headRows);
         if (!m_page.Full())
-            Rest();
+            Rest(survey);
     }
 
 private:
-    // Exact code and code prefix: the rows whose code key starts with the first word's.
-    void Head()
+    // What the reads are sized by: the rows in the first word's code range (counted up to
+    // denseHead), the blocks there are, and the matches outside that range in the first
+    // blocks (when the index narrows).
+    struct Survey
     {
-        const QString inRange = QStringLiteral("%1 >= ? AND %1 < ?").arg(m_key);
-        const QVariantList range{m_first, m_next};
-        const int count =
-            m_db.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stok s WHERE %1"
-                                       " LIMIT ?) x")
-                            .arg(inRange),
-                        range + QVariantList{m_tuning.denseHead})
-                .toInt();
-        if (count < m_tuning.denseHead) {
-            AddItems(m_db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE %2 AND %3"
-                                              " ORDER BY CASE WHEN s.kodkey = ? THEN 0 ELSE 1 END,"
-                                              " s.kod, s.id LIMIT ?")
-                                   .arg(StockItemColumns(), inRange, m_filter.sql),
-                               range + m_filter.values + QVariantList{m_first, m_page.Want()}));
+        int headRows = 0;
+        int blocks = 1;
+        qint64 sampled = 0;
+    };
+
+    Survey Ask()
+    {
+        QVariantList values = m_range;
+        values << m_tuning.denseHead;
+        QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM stok s WHERE %1"
+                                     " LIMIT ?) x), (%2)")
+                          .arg(m_inRange, StockBlockCountQuery());
+        if (m_narrows)
+            sql += QStringLiteral(", (SELECT COUNT(*) FROM %1)")
+                       .arg(Narrowed(0, m_sampleBlocks, values));
+        QSqlQuery query = m_db.ExecOnce(sql, values);
+        Survey survey;
+        if (query.next()) {
+            survey.headRows = query.value(0).toInt();
+            survey.blocks = std::max(query.value(1).toInt(), 1);
+            if (m_narrows)
+                survey.sampled = query.value(2).toLongLong();
+        }
+        return survey;
+    }
+
+    // Exact code and code prefix: the rows whose code key starts with the first word's.
+    void Head(int rows)
+    {
+        if (rows < m_tuning.denseHead) {
+            AddItems(m_db.ExecOnce(QStringLiteral("SELECT %1 FROM stok s WHERE %2 AND %3"
+                                                  " ORDER BY CASE WHEN s.kodkey = ? THEN 0"
+                                                  " ELSE 1 END, s.kod, s.id LIMIT ?")
+                                       .arg(StockItemColumns(), m_inRange, m_filter.sql),
+                                   m_range + m_filter.values +
+                                       QVariantList{m_range.first(), m_page.Want()}));
             return;
         }
-        AddItems(m_db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE s.kodkey = ? AND %2"
-                                          " ORDER BY s.kod, s.id LIMIT ?")
-                               .arg(StockItemColumns(), m_filter.sql),
-                           QVariantList{m_first} + m_filter.values + QVariantList{m_page.Want()}));
+        AddItems(m_db.ExecOnce(QStringLiteral("SELECT %1 FROM stok s WHERE s.kodkey = ? AND %2"
+                                              " ORDER BY s.kod, s.id LIMIT ?")
+                                   .arg(StockItemColumns(), m_filter.sql),
+                               QVariantList{m_range.first()} + m_filter.values +
+                                   QVariantList{m_page.Want()}));
         if (!m_page.Full())
-            Walk(m_filter, inRange + QStringLiteral(" AND s.kodkey <> ?"),
-                 range + QVariantList{m_first});
+            Walk(m_filter, m_inRange + QStringLiteral(" AND s.kodkey <> ?"),
+                 m_range + QVariantList{m_range.first()});
     }
 
     // Every other row, by code.
-    void Rest()
+    void Rest(const Survey &survey)
     {
-        const QString outOfRange = QStringLiteral("(%1 < ? OR %1 >= ?)").arg(m_key);
-        const QVariantList range{m_first, m_next};
-        if (!StockIndexNarrows(m_words)) {
+        if (!m_narrows) {
             // Only short words: the index cannot tell the rows apart.
-            Walk(m_restFilter, outOfRange, range);
+            Walk(m_restFilter, m_outOfRange, m_range);
             return;
         }
-        const int blocks = StockBlockCount(m_db);
+        const int blocks = survey.blocks;
         const int most = m_tuning.maxBlocks > 0 ? m_tuning.maxBlocks : blocks;
         int from = 0;
-        int span = std::clamp(m_tuning.firstBlocks, 1, most);
+        int span = Span(survey.sampled, std::min(m_sampleBlocks, blocks), blocks, most);
         qint64 found = 0;
         while (!m_page.Full() && from < blocks) {
             const int to = int(std::min<qint64>(blocks, qint64(from) + span));
             // The last read takes every block left: open-ended, the cheapest range to ask for.
-            found += Narrow(from, to == blocks ? std::numeric_limits<int>::max() : to, outOfRange,
-                            range);
+            found += Narrow(from, to == blocks ? std::numeric_limits<int>::max() : to);
             from = to;
-            // The matches per block so far judge how many blocks the rest of the page needs,
-            // with a quarter more for blocks that hold fewer. None yet: the words are rare,
-            // and every block left is read at once.
-            const double perBlock = double(found) / from;
-            const double needed =
-                found > 0 ? std::ceil(1.25 * double(m_page.Want()) / perBlock) : double(blocks);
-            span = int(std::clamp(needed, 1.0, double(most)));
+            span = Span(found, from, blocks, most);
         }
+    }
+
+    // The blocks the rest of the page needs, judged by `matches` in `over` blocks, with a
+    // quarter more for blocks that hold fewer. None: the words are rare, and every block left
+    // is read at once.
+    int Span(qint64 matches, int over, int blocks, int most) const
+    {
+        const double needed = matches > 0
+                                  ? std::ceil(1.25 * double(m_page.Want()) * over / double(matches))
+                                  : double(blocks);
+        return int(std::clamp(needed, 1.0, double(most)));
+    }
+
+    // What follows FROM for the rows of blocks [from, to) the words match outside the first
+    // word's code range, its values appended.
+    QString Narrowed(int from, int to, QVariantList &values) const
+    {
+        const QString narrowing = StockIndexCondition(m_db, m_words, from, to, values);
+        values << m_range << m_restFilter.values;
+        if (m_db.IsSqlite()) {
+            // The index's rows are read by id; any other index would only slow that down.
+            return QStringLiteral("stok s NOT INDEXED WHERE %1 AND %2 AND %3")
+                .arg(narrowing, m_outOfRange, m_restFilter.sql);
+        }
+        // Behind the fence (OFFSET 0) the narrowing is planned alone, so it reads the trigram
+        // index instead of walking the code order for a LIMIT or the code key for the range.
+        return QStringLiteral("(SELECT * FROM stok s WHERE %1 OFFSET 0) s WHERE %2 AND %3")
+            .arg(narrowing, m_outOfRange, m_restFilter.sql);
     }
 
     // The rows of blocks [from, to) that the words match, outside the first word's code range,
     // in code order into the page; how many there were.
-    qint64 Narrow(int from, int to, const QString &outOfRange, const QVariantList &range)
+    qint64 Narrow(int from, int to)
     {
         QVariantList values;
-        const QString narrowing = StockIndexCondition(m_db, m_words, from, to, values);
-        QString sql;
-        if (m_db.IsSqlite()) {
-            // The index's rows are read by id; any other index would only slow that down.
-            sql = QStringLiteral("SELECT %1 FROM stok s NOT INDEXED WHERE %2 AND %3 AND %4"
-                                 " ORDER BY s.kod, s.id LIMIT ?")
-                      .arg(StockItemColumns(), narrowing, outOfRange, m_restFilter.sql);
-        } else {
-            // Behind the fence (OFFSET 0) the narrowing is planned alone, so it reads the
-            // trigram index instead of walking the code order for the LIMIT.
-            sql = QStringLiteral("SELECT %1 FROM (SELECT * FROM stok s WHERE %2 OFFSET 0) s"
-                                 " WHERE %3 AND %4 ORDER BY s.kod, s.id LIMIT ?")
-                      .arg(StockItemColumns(), narrowing, outOfRange, m_restFilter.sql);
-        }
-        values << range << m_restFilter.values << m_page.Want();
-        return AddItems(m_db.Exec(sql, values));
+        const QString rows = Narrowed(from, to, values);
+        values << m_page.Want();
+        return AddItems(
+            m_db.ExecOnce(QStringLiteral("SELECT %1 FROM %2 ORDER BY s.kod, s.id LIMIT ?")
+                              .arg(StockItemColumns(), rows),
+                          values));
     }
 
     // The rows of `where` that the words match, in code order, into the page.
@@ -269,7 +311,8 @@ private:
                                  " ORDER BY s.kod, s.id LIMIT ?")
                       .arg(conditions);
         }
-        QSqlQuery query = m_db.Exec(sql, filter.values + whereValues + QVariantList{m_page.Want()});
+        QSqlQuery query =
+            m_db.ExecOnce(sql, filter.values + whereValues + QVariantList{m_page.Want()});
         while (query.next())
             m_page.Add(query.value(0).toLongLong());
     }
@@ -291,9 +334,13 @@ private:
     const Filter m_restFilter; // for the rows outside the first word's code range
     const SearchTuning &m_tuning;
     Page &m_page;
-    const QString m_first; // the first word's code key: the code-prefix tiers are its range
-    const QString m_next;
-    const QString m_key;
+    // The first word's code key and the key after every key it starts: the code-prefix tiers
+    // are the rows in that range, the rest those outside it.
+    const QVariantList m_range;
+    const QString m_inRange;
+    const QString m_outOfRange;
+    const bool m_narrows;
+    const int m_sampleBlocks;
 };
 
 // The page's items in order, those known by their id read now.
@@ -313,10 +360,10 @@ std::vector<StockItem> ReadItems(Database &db, std::vector<Page::Row> &rows)
             db.IsSqlite()
                 ? ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s WHERE s.id IN (%2)")
                                       .arg(StockItemColumns(), joined)))
-                : ReadAll(db.Exec(QStringLiteral("SELECT %1 FROM stok s"
-                                                 " WHERE s.id = ANY(CAST(? AS bigint[]))")
-                                      .arg(StockItemColumns()),
-                                  {QLatin1Char('{') + joined + QLatin1Char('}')}));
+                : ReadAll(db.ExecOnce(QStringLiteral("SELECT %1 FROM stok s"
+                                                     " WHERE s.id = ANY(CAST(? AS bigint[]))")
+                                          .arg(StockItemColumns()),
+                                      {QLatin1Char('{') + joined + QLatin1Char('}')}));
         QHash<qint64, qsizetype> at;
         at.reserve(qsizetype(rows.size()));
         for (qsizetype i = 0; i < qsizetype(rows.size()); ++i)

@@ -42,9 +42,10 @@ struct SearchTuning
 {
     // Code-prefix matches from which they are walked in code order instead of sorted.
     int denseHead = 4000;
-    // Blocks the first read of the trigram index covers; the next cover as many as the
-    // matches found so far say the page still needs.
-    int firstBlocks = 16;
+    // Blocks whose matches are counted before the trigram index is read: the first read
+    // covers as many blocks as that count says the page needs, the next ones as many as the
+    // matches found so far say it still needs.
+    int sampleBlocks = 4;
     // The most blocks one read covers; 0: no limit.
     int maxBlocks = 0;
 };

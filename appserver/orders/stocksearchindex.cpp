@@ -235,9 +235,9 @@ void TidyStockAfterIndexing(Database &db)
         db.Exec(QStringLiteral("VACUUM (ANALYZE) stok"));
 }
 
-int StockBlockCount(Database &db)
+QString StockBlockCountQuery()
 {
-    return db.Scalar(QStringLiteral("SELECT COALESCE(MAX(no), 0) + 1 FROM stok_blok")).toInt();
+    return QStringLiteral("SELECT COALESCE(MAX(no), 0) + 1 FROM stok_blok");
 }
 
 void CreateStockOrderIndexes(Database &db)

@@ -40,8 +40,8 @@ void RebuildStockSearchIndex(Database &db, int itemsPerBlock = kItemsPerBlock);
 // PostgreSQL: clears the old row versions building the index left, and marks the table's pages
 // all-visible so walks in code order read the index alone. Outside any transaction.
 void TidyStockAfterIndexing(Database &db);
-// How many blocks there are (1 when there are no items).
-int StockBlockCount(Database &db);
+// A query for how many blocks there are (1 when there are no items), to ask beside others.
+QString StockBlockCountQuery();
 
 // The index the search walks items in code order with (stok_sira: code and id, with the code
 // key and the search text beside them, so the words are tested without reading the item), and

@@ -86,8 +86,8 @@ QString CodesAndIds(const std::vector<appserver::orders::StockItem> &items)
 }
 
 // Each way the indexed search may take, forced on a few items cut into blocks of a few: as it
-// chooses by itself; the trigram index read one block at a time, or all blocks at once; the
-// code prefixes walked as if there were many.
+// chooses by itself; the trigram index read one block at a time, or sized by counting every
+// block first; the code prefixes walked as if there were many.
 struct Way
 {
     const char *name;
@@ -97,7 +97,7 @@ struct Way
 const Way kWays[] = {
     {"chosen", {}},
     {"block by block", {4000, 1, 1}},
-    {"all blocks at once", {4000, 1000000, 0}},
+    {"sized by counting every block", {4000, 1000000, 0}},
     {"prefixes walked, block by block", {1, 1, 1}},
 };
 
@@ -167,6 +167,10 @@ void AddSearchRows()
                                          << "YZ%_\\";
     QTest::newRow("lone quote and backslash") << "\" \\"
                                               << "";
+    QTest::newRow("apostrophe inside a word") << "ÇIZ'GI"
+                                              << "";
+    QTest::newRow("question mark inside a word") << "FR?1001"
+                                                 << "FR-1001|FR-10015|IIS-77|OF-900";
     QTest::newRow("separators only") << "-- ./"
                                      << "";
     QTest::newRow("letters the folding keeps") << "ÄÖÜ"
@@ -199,6 +203,7 @@ private slots:
     void shouldIndexTheItemsOfAnOlderDatabase();
     void shouldBuildTheIndexAgainAfterABulkLoad_data();
     void shouldBuildTheIndexAgainAfterABulkLoad();
+    void shouldWriteValuesInAsGiven();
 
 private:
     std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
@@ -441,6 +446,25 @@ void TestOrdersSearchIndex::shouldBuildTheIndexAgainAfterABulkLoad()
     db.Exec(QStringLiteral("DELETE FROM stok WHERE id = 3"));
     QCOMPARE(Codes(SearchStock(db, QStringLiteral("şişe"))),
              fails ? QString() : QStringLiteral("BLK-1"));
+}
+
+// The search's statements have their values written in on PostgreSQL: what comes back is what
+// went in, and a question mark in a literal or a value is not taken for a placeholder.
+void TestOrdersSearchIndex::shouldWriteValuesInAsGiven()
+{
+    appserver::Database &db = m_scratch->Db();
+    const QString awkward = QStringLiteral("O'Neil \\\\ \"?\" ?; DROP TABLE stok; -- İıŞ 😀");
+    QSqlQuery query = db.ExecOnce(
+        QStringLiteral("SELECT ?, '?''?', ?, ?, (SELECT COUNT(*) FROM stok WHERE kod = ?)"),
+        {awkward, qint64(1) << 40, -2.5, QStringLiteral("FR-1001")});
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), awkward);
+    QCOMPARE(query.value(1).toString(), QStringLiteral("?'?"));
+    QCOMPARE(query.value(2).toLongLong(), qint64(1) << 40);
+    QCOMPARE(query.value(3).toDouble(), -2.5);
+    QCOMPARE(query.value(4).toInt(), 1);
+    QVERIFY_THROWS_EXCEPTION(platform::Error, db.ExecOnce(QStringLiteral("SELECT ?, ?"), {1}));
+    QVERIFY_THROWS_EXCEPTION(platform::Error, db.ExecOnce(QStringLiteral("SELECT ?"), {1, 2}));
 }
 
 QTEST_GUILESS_MAIN(TestOrdersSearchIndex)
