@@ -11,7 +11,7 @@ PKGS=(
   nginx-light openssl
   libcurl4-openssl-dev python3-aiosmtpd
   libcanberra-dev sound-theme-freedesktop
-  postgresql-15
+  postgresql-15 libpq-dev
 )
 # The demo pays inside the window: its release build embeds the browser. The tests need none.
 if [ "${1:-}" = "--demo" ]; then

@@ -144,14 +144,15 @@ std::optional<Principal> Authentication::Authenticate(Database &db, const Creden
         return std::nullopt;
     }
 
-    QSqlQuery query =
-        db.Exec(QStringLiteral("SELECT k.id, k.adi, k.musteritipi, COALESCE(k.cari_id, 0),"
-                               // A salesperson's own record; for a dealer, its own or its rep's.
-                               " CASE WHEN k.musteritipi IN (1, 2) THEN COALESCE(k.satici_id, 0)"
-                               " ELSE COALESCE(k.satici_id, c.satici_id, 0) END, k.sifre, k.aktif"
-                               " FROM kullanici k LEFT JOIN cari c ON c.id = k.cari_id"
-                               " WHERE k.adi = ? AND k.bilgisayarid = ?"),
-                {credentials.user, credentials.machineId});
+    // Asked on every call: one round trip (ExecOnce) instead of three.
+    QSqlQuery query = db.ExecOnce(
+        QStringLiteral("SELECT k.id, k.adi, k.musteritipi, COALESCE(k.cari_id, 0),"
+                       // A salesperson's own record; for a dealer, its own or its rep's.
+                       " CASE WHEN k.musteritipi IN (1, 2) THEN COALESCE(k.satici_id, 0)"
+                       " ELSE COALESCE(k.satici_id, c.satici_id, 0) END, k.sifre, k.aktif"
+                       " FROM kullanici k LEFT JOIN cari c ON c.id = k.cari_id"
+                       " WHERE k.adi = ? AND k.bilgisayarid = ?"),
+        {credentials.user, credentials.machineId});
     if (!query.next()) {
         CountFailure(credentials, "no such user on that machine", now);
         return std::nullopt;

@@ -45,9 +45,12 @@ QVariant InScope(Database &db, const Scope &scope, const QString &from, const QS
     QVariantList values;
     const QString condition = scope.Condition(QStringLiteral("c"), values);
     values << number;
-    return db.Scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 WHERE %3 = ?")
-                         .arg(condition, from, where),
-                     values);
+    // Asked on most calls: one round trip (ExecOnce) instead of three.
+    QSqlQuery query =
+        db.ExecOnce(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 WHERE %3 = ?")
+                        .arg(condition, from, where),
+                    values);
+    return query.next() ? query.value(0) : QVariant();
 }
 
 } // namespace

@@ -10,7 +10,8 @@ namespace appserver::orders {
 
 std::optional<Customer> FindCustomer(Database &db, qint64 cariId)
 {
-    QSqlQuery q = db.Exec(
+    // Asked on most calls: one round trip (ExecOnce) instead of three.
+    QSqlQuery q = db.ExecOnce(
         QStringLiteral("SELECT id, kod, adi, ind1, ind2, ind3, ind4 FROM cari WHERE id = ?"),
         {cariId});
     if (!q.next())

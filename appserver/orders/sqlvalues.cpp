@@ -9,7 +9,7 @@
 
 namespace appserver::orders {
 
-RowValues::RowValues(const QSqlQuery &query) : m_query(query)
+RowValues::RowValues(const QSqlQuery &query) : m_query(query), m_reader(query)
 {
     const QSqlRecord record = query.record();
     // The first of two equal names wins, as the select lists put the item's own columns first.
@@ -19,18 +19,23 @@ RowValues::RowValues(const QSqlQuery &query) : m_query(query)
 
 QVariant RowValues::operator()(const char *name) const
 {
+    return m_query.value(ColumnAsked(name));
+}
+
+int RowValues::ColumnAsked(const char *name) const
+{
     if (m_next < m_asked.size() && m_asked[m_next].name == name)
-        return m_query.value(m_asked[m_next++].column);
+        return m_asked[m_next++].column;
     const auto known = std::find_if(m_asked.begin(), m_asked.end(),
                                     [name](const Asked &asked) { return asked.name == name; });
     if (known != m_asked.end()) {
         m_next = size_t(known - m_asked.begin()) + 1;
-        return m_query.value(known->column);
+        return known->column;
     }
     const int column = ColumnOf(name);
     m_asked.push_back({name, column});
     m_next = m_asked.size();
-    return m_query.value(column);
+    return column;
 }
 
 int RowValues::ColumnOf(const char *name) const

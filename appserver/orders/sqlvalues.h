@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appserver/data/rowreader.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -18,8 +20,13 @@ public:
     explicit RowValues(const QSqlQuery &query);
     // The named column of the current row; raises platform::Error for a name the query lacks.
     QVariant operator()(const char *name) const;
+    // The same as the type wanted, without a QVariant where the driver allows (RowReader).
+    QString Text(const char *name) const { return m_reader.Text(ColumnAsked(name)); }
+    double Number(const char *name) const { return m_reader.Number(ColumnAsked(name)); }
+    qint64 Whole(const char *name) const { return m_reader.Whole(ColumnAsked(name)); }
 
 private:
+    int ColumnAsked(const char *name) const;
     int ColumnOf(const char *name) const;
 
     // A name asked for, by the address of its text: rows are read by the same code each time,
@@ -32,6 +39,7 @@ private:
     };
 
     const QSqlQuery &m_query;
+    const RowReader m_reader;
     QHash<QByteArray, int> m_index;
     mutable std::vector<Asked> m_asked;
     mutable size_t m_next = 0;

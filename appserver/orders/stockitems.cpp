@@ -19,11 +19,11 @@ QString StockItemColumns()
 StockItem ReadStockItem(const RowValues &row)
 {
     // Read by name: the item's columns may sit anywhere in a wider select.
-    const auto text = [&](const char *name) { return row(name).toString(); };
-    const auto number = [&](const char *name) { return row(name).toDouble(); };
-    const auto whole = [&](const char *name) { return row(name).toInt(); };
+    const auto text = [&](const char *name) { return row.Text(name); };
+    const auto number = [&](const char *name) { return row.Number(name); };
+    const auto whole = [&](const char *name) { return int(row.Whole(name)); };
     StockItem s;
-    s.id = row("id").toLongLong();
+    s.id = row.Whole("id");
     s.kod = text("kod");
     s.adi = text("adi");
     s.digeradi = text("digeradi");

@@ -50,7 +50,8 @@ QString TrigramQuery(const QString &text)
     const QList<uint> codePoints = text.toUcs4();
     QStringList terms;
     for (qsizetype i = 0; i + kTrigram <= codePoints.size(); ++i) {
-        QString trigram = QString::fromUcs4(codePoints.constData() + i, kTrigram);
+        QString trigram = QString::fromUcs4(
+            reinterpret_cast<const char32_t *>(codePoints.constData()) + i, kTrigram);
         trigram.replace(QLatin1Char('"'), QLatin1String("\"\""));
         const QString term = QLatin1Char('"') + trigram + QLatin1Char('"');
         if (!terms.contains(term))

@@ -5,6 +5,7 @@
 // blocks cut before them), and on a database made before them.
 
 #include "appserver/data/database.h"
+#include "appserver/data/rowreader.h"
 #include "appserver/data/schema.h"
 #include "appserver/data/textfold.h"
 #include "appserver/orders/ordersschema.h"
@@ -204,6 +205,7 @@ private slots:
     void shouldBuildTheIndexAgainAfterABulkLoad_data();
     void shouldBuildTheIndexAgainAfterABulkLoad();
     void shouldWriteValuesInAsGiven();
+    void shouldReadValuesAsTheDriverDoes();
 
 private:
     std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
@@ -465,6 +467,38 @@ void TestOrdersSearchIndex::shouldWriteValuesInAsGiven()
     QCOMPARE(query.value(4).toInt(), 1);
     QVERIFY_THROWS_EXCEPTION(platform::Error, db.ExecOnce(QStringLiteral("SELECT ?, ?"), {1}));
     QVERIFY_THROWS_EXCEPTION(platform::Error, db.ExecOnce(QStringLiteral("SELECT ?"), {1, 2}));
+}
+
+// A page's rows are read from PostgreSQL's own result, not through QVariant: the same values.
+void TestOrdersSearchIndex::shouldReadValuesAsTheDriverDoes()
+{
+    appserver::Database &db = m_scratch->Db();
+    const QString sql = QStringLiteral(
+        "SELECT kod, adi, oem1, kdv, listefiyat, id, digeradi FROM stok ORDER BY id");
+    db.Exec(QStringLiteral("UPDATE stok SET kdv = -0.1, listefiyat = 1234567.891 WHERE id = 3"));
+    db.Exec(QStringLiteral("UPDATE stok SET listefiyat = 1e-7, oem1 = ? WHERE id = 5"),
+            {QStringLiteral("😀 İıŞ ' \\ x")});
+    // Read whole before the other runs: the connection has one statement running at a time.
+    QList<QVariantList> expected;
+    QSqlQuery byDriver = db.Exec(sql);
+    while (byDriver.next()) {
+        QVariantList row;
+        for (int column = 0; column < 7; ++column)
+            row << byDriver.value(column);
+        expected << row;
+    }
+    QCOMPARE(expected.size(), qsizetype(std::size(kItems)));
+    QSqlQuery direct = db.ExecOnce(sql + QStringLiteral(" LIMIT ?"), {1000});
+    const appserver::RowReader reader(direct);
+    for (const QVariantList &row : expected) {
+        QVERIFY(direct.next());
+        for (int text : {0, 1, 2, 6})
+            QCOMPARE(reader.Text(text), row[text].toString());
+        for (int number : {3, 4})
+            QCOMPARE(reader.Number(number), row[number].toDouble());
+        QCOMPARE(reader.Whole(5), row[5].toLongLong());
+    }
+    QVERIFY(!direct.next());
 }
 
 QTEST_GUILESS_MAIN(TestOrdersSearchIndex)
