@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace platform {
@@ -144,6 +145,22 @@ double RoundHalfAwayFromZero(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
+    // Most amounts are nowhere near a half: scaled, rounded and divided back they give the very
+    // double the digits below would (the division is correctly rounded, as reading the digits
+    // is), without formatting and reading text, which every price of a thousand-item page paid.
+    // Within a millionth of a half the digits decide.
+    static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (decimals >= 0 && decimals < int(std::size(kScale))) {
+        const double scaled = value * kScale[decimals];
+        if (std::abs(scaled) < 1e9 &&
+            std::abs(std::abs(scaled - std::trunc(scaled)) - 0.5) > 1e-6) {
+            const double rounded = std::round(scaled);
+            // A negative amount that rounds to nothing is -0, as from the digits.
+            if (rounded == 0)
+                return value < 0 ? -0.0 : 0.0;
+            return rounded / kScale[decimals];
+        }
+    }
     const Decimal d = ToDecimal(value, decimals);
     std::string text = (d.intDigits.empty() ? std::string("0") : d.intDigits);
     if (!d.fracDigits.empty())

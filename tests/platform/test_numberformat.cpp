@@ -1,6 +1,7 @@
 #include "platform/core/numberformat.h"
 
 #include <QTest>
+#include <cmath>
 
 using platform::FormatFloat;
 
@@ -16,6 +17,8 @@ private slots:
     void generalFormIsShortest();
     void roundsToCentsHalfAwayFromZero_data();
     void roundsToCentsHalfAwayFromZero();
+    void roundsHalfAwayFromZeroByTheDigitsShown_data();
+    void roundsHalfAwayFromZeroByTheDigitsShown();
 };
 
 static const QLocale kTurkish(QLocale::Turkish, QLocale::Turkey);
@@ -100,6 +103,39 @@ void TestNumberFormat::roundsToCentsHalfAwayFromZero()
     QCOMPARE(platform::RoundToCents(value, kTurkish), expected);
     QCOMPARE(platform::RoundToCents(value, QLocale(QLocale::English, QLocale::UnitedStates)),
              expected);
+}
+
+// By the shortest digits that show the value, whether or not the double below them lies a hair
+// under the half; the same double as reading those digits rounded would give.
+void TestNumberFormat::roundsHalfAwayFromZeroByTheDigitsShown_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("half stored below") << 0.285 << 2 << 0.29;
+    QTest::newRow("half stored below, negative") << -2.675 << 2 << -2.68;
+    QTest::newRow("half stored above") << 1.115 << 2 << 1.12;
+    QTest::newRow("just below a half") << 1.0049999999 << 2 << 1.0;
+    QTest::newRow("just above a half") << 1.0050000001 << 2 << 1.01;
+    QTest::newRow("price") << 1234.5678 << 2 << 1234.57;
+    QTest::newRow("no decimals") << 2.5 << 0 << 3.0;
+    QTest::newRow("no decimals, negative") << -2.5 << 0 << -3.0;
+    QTest::newRow("four decimals") << 1.00005 << 4 << 1.0001;
+    QTest::newRow("six decimals") << 0.1234565 << 6 << 0.123457;
+    QTest::newRow("beyond a billion cents") << 123456789.125 << 2 << 123456789.13;
+    QTest::newRow("eight decimals") << 0.123456785 << 8 << 0.12345679;
+    QTest::newRow("tiny negative") << -0.001 << 2 << -0.0;
+    QTest::newRow("negative zero") << -0.0 << 2 << 0.0;
+}
+
+void TestNumberFormat::roundsHalfAwayFromZeroByTheDigitsShown()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(double, expected);
+    const double rounded = platform::RoundHalfAwayFromZero(value, decimals);
+    QCOMPARE(rounded, expected);
+    QCOMPARE(std::signbit(rounded), std::signbit(expected));
 }
 
 QTEST_GUILESS_MAIN(TestNumberFormat)
