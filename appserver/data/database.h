@@ -36,9 +36,10 @@ struct Column
     int size = 0;
 };
 
-// One connection to the database, used by one thread. Every statement is prepared with
-// bound values; a failure raises InternalError with the driver's text and the statement (for
-// the log; the client gets a generic text), marked busy when the database stayed locked.
+// One connection to the database, used by one thread. Values never go into a statement's text
+// by hand: they are bound, or written in by the driver's own escaping (ExecOnce). A failure
+// raises InternalError with the driver's text and the statement (for the log; the client gets
+// a generic text), marked busy when the database stayed locked.
 class Database
 {
 public:
