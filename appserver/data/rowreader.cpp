@@ -31,28 +31,31 @@ const PGresult *WholeResult(const QSqlQuery &query)
 
 RowReader::RowReader(const QSqlQuery &query) : m_query(query), m_result(WholeResult(query)) {}
 
+std::string_view RowReader::Raw(int column) const
+{
+    const int row = m_query.at();
+    if (PQgetisnull(m_result, row, column))
+        return {};
+    return {PQgetvalue(m_result, row, column), size_t(PQgetlength(m_result, row, column))};
+}
+
 QString RowReader::Text(int column) const
 {
     if (!m_result)
         return m_query.value(column).toString();
-    const int row = m_query.at();
-    if (PQgetisnull(m_result, row, column))
-        return QString();
-    return QString::fromUtf8(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+    const std::string_view text = Raw(column);
+    return text.data() ? QString::fromUtf8(text.data(), qsizetype(text.size())) : QString();
 }
 
 double RowReader::Number(int column) const
 {
     if (!m_result)
         return m_query.value(column).toDouble();
-    const int row = m_query.at();
-    if (PQgetisnull(m_result, row, column))
-        return 0;
-    const char *text = PQgetvalue(m_result, row, column);
+    const std::string_view text = Raw(column);
     double value = 0;
     // PostgreSQL writes numbers without locale, as from_chars reads them ("NaN", "Infinity"
-    // included; a numeric's digits too).
-    std::from_chars(text, text + PQgetlength(m_result, row, column), value);
+    // included; a numeric's digits too). NULL, an empty view, reads as 0.
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
@@ -60,13 +63,9 @@ qint64 RowReader::Whole(int column) const
 {
     if (!m_result)
         return m_query.value(column).toLongLong();
-    const int row = m_query.at();
-    if (PQgetisnull(m_result, row, column))
-        return 0;
-    const char *text = PQgetvalue(m_result, row, column);
-    const char *end = text + PQgetlength(m_result, row, column);
+    const std::string_view text = Raw(column);
     qint64 value = 0;
-    std::from_chars(text, end, value);
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <string_view>
 
 struct pg_result;
 
@@ -23,6 +24,9 @@ public:
     qint64 Whole(int column) const;
 
 private:
+    // The current row's value as the server wrote it; a null view for NULL.
+    std::string_view Raw(int column) const;
+
     const QSqlQuery &m_query;
     const pg_result *m_result = nullptr; // the driver's result; null: read through QSqlQuery
 };
