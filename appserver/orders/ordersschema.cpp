@@ -2,6 +2,8 @@
 
 #include "stocksearchindex.h"
 
+#include "appserver/data/database.h"
+
 namespace appserver {
 namespace orders {
 
@@ -140,6 +142,15 @@ std::vector<SchemaStep> OrdersSchema()
          4,
          {},
          [](Database &db) { orders::RebuildStockSearchIndex(db); },
+         [](Database &db) { orders::TidyStockAfterIndexing(db); }},
+        // PostgreSQL's trigram index is kept per segment of blocks (stocksearchindex.h).
+        {"orders",
+         5,
+         {},
+         [](Database &db) {
+             if (!db.IsSqlite())
+                 orders::RebuildStockSearchIndex(db);
+         },
          [](Database &db) { orders::TidyStockAfterIndexing(db); }},
     };
 }

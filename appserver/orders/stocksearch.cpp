@@ -162,7 +162,8 @@ public:
           m_page(page), m_range{CodeKey(words.first()), NextKey(CodeKey(words.first()))},
           m_inRange(QStringLiteral("%1 >= ? AND %1 < ?").arg(CodeKeyExpression(db))),
           m_outOfRange(QStringLiteral("(%1 < ? OR %1 >= ?)").arg(CodeKeyExpression(db))),
-          m_narrows(StockIndexNarrows(words)), m_sampleBlocks(std::max(tuning.sampleBlocks, 1))
+          m_narrows(StockIndexNarrows(words)),
+          m_sampleBlocks(std::clamp(tuning.sampleBlocks, 1, kBlocksPerSegment))
     {
     }
 
@@ -195,7 +196,7 @@ private:
                           .arg(m_inRange, StockBlockCountQuery());
         if (m_narrows)
             sql += QStringLiteral(", (SELECT COUNT(*) FROM %1)")
-                       .arg(Narrowed(0, m_sampleBlocks, values));
+                       .arg(Narrowed(0, m_sampleBlocks, m_sampleBlocks, values));
         QSqlQuery query = m_db.ExecOnce(sql, values);
         Survey survey;
         if (query.next()) {
@@ -243,9 +244,11 @@ private:
         int span = Span(survey.sampled, std::min(m_sampleBlocks, blocks), blocks, most);
         qint64 found = 0;
         while (!m_page.Full() && from < blocks) {
-            const int to = int(std::min<qint64>(blocks, qint64(from) + span));
+            int to = int(std::min<qint64>(blocks, qint64(from) + span));
+            if (const int end = StockIndexReadEnd(m_db, to, blocks); end - from <= most)
+                to = end;
             // The last read takes every block left: open-ended, the cheapest range to ask for.
-            found += Narrow(from, to == blocks ? std::numeric_limits<int>::max() : to);
+            found += Narrow(from, to == blocks ? std::numeric_limits<int>::max() : to, blocks);
             from = to;
             span = Span(found, from, blocks, most);
         }
@@ -262,11 +265,11 @@ private:
         return int(std::clamp(needed, 1.0, double(most)));
     }
 
-    // What follows FROM for the rows of blocks [from, to) the words match outside the first
-    // word's code range, its values appended.
-    QString Narrowed(int from, int to, QVariantList &values) const
+    // What follows FROM for the rows of blocks [from, to) of `blocks` the words match outside
+    // the first word's code range, its values appended.
+    QString Narrowed(int from, int to, int blocks, QVariantList &values) const
     {
-        const QString narrowing = StockIndexCondition(m_db, m_words, from, to, values);
+        const QString narrowing = StockIndexCondition(m_db, m_words, from, to, blocks, values);
         values << m_range << m_restFilter.values;
         if (m_db.IsSqlite()) {
             // The index's rows are read by id; any other index would only slow that down.
@@ -281,10 +284,10 @@ private:
 
     // The rows of blocks [from, to) that the words match, outside the first word's code range,
     // in code order into the page; how many there were.
-    qint64 Narrow(int from, int to)
+    qint64 Narrow(int from, int to, int blocks)
     {
         QVariantList values;
-        const QString rows = Narrowed(from, to, values);
+        const QString rows = Narrowed(from, to, blocks, values);
         values << m_page.Want();
         return AddItems(
             m_db.ExecOnce(QStringLiteral("SELECT %1 FROM %2 ORDER BY s.kod, s.id LIMIT ?")

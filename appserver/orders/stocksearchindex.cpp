@@ -60,7 +60,30 @@ QString TrigramQuery(const QString &text)
     return QLatin1Char('(') + terms.join(QLatin1String(" AND ")) + QLatin1Char(')');
 }
 
-QString PgCondition(const QStringList &words, int fromBlock, int toBlock, QVariantList &values)
+// The block range of a read, cut at the segments of the PostgreSQL index: the arm of segment
+// `segment` for blocks [fromBlock, toBlock) (toBlock INT_MAX: to the last block). A bound is
+// asked of the index only where the range cuts the segment; a whole segment is read by its
+// trigrams alone, the block key left out.
+QString SegmentArm(int segment, int fromBlock, int toBlock, const QString &conditions,
+                   const QVariantList &likes, QVariantList &values)
+{
+    const int first = segment * kBlocksPerSegment;
+    const int end = first + kBlocksPerSegment;
+    QString arm = QStringLiteral("(s.blok / %1 = %2").arg(kBlocksPerSegment).arg(segment);
+    if (fromBlock > first) {
+        arm += QStringLiteral(" AND s.blok >= ?");
+        values << fromBlock;
+    }
+    if (toBlock < end) {
+        arm += QStringLiteral(" AND s.blok < ?");
+        values << toBlock;
+    }
+    values << likes;
+    return arm + QStringLiteral(" AND ") + conditions + QLatin1Char(')');
+}
+
+QString PgCondition(const QStringList &words, int fromBlock, int toBlock, int blocks,
+                    QVariantList &values)
 {
     const QString text = QStringLiteral("(") + IndexedText(QStringLiteral("s")) +
                          QStringLiteral(") LIKE ? ESCAPE '\\'");
@@ -82,21 +105,15 @@ QString PgCondition(const QStringList &words, int fromBlock, int toBlock, QVaria
     }
     if (conditions.isEmpty())
         return {};
-    // The index finds a block range bound by bound, each bound alone: "blok >= a" reads every
-    // block from a on. So only the upper bound is asked of the index (blocks up to it are few
-    // while the page fills), the lower one is tested on the rows found ("+ 0" keeps it out of
-    // the index). The last read, of every block left, asks the index for the trigrams alone.
-    QString blocks;
-    if (fromBlock > 0) {
-        blocks += QStringLiteral("s.blok + 0 >= ? AND ");
-        values << fromBlock;
-    }
-    if (toBlock < std::numeric_limits<int>::max()) {
-        blocks += QStringLiteral("s.blok < ? AND ");
-        values << toBlock;
-    }
-    values << likes;
-    return blocks + conditions.join(QLatin1String(" AND "));
+    // Each segment's index is asked apart (PostgreSQL picks a partial index only for a
+    // condition that names its segment), the words repeated in each arm.
+    const QString matching = conditions.join(QLatin1String(" AND "));
+    const int last = std::max(std::min(toBlock, blocks), fromBlock + 1) - 1;
+    QStringList arms;
+    for (int segment = fromBlock / kBlocksPerSegment; segment <= last / kBlocksPerSegment;
+         ++segment)
+        arms << SegmentArm(segment, fromBlock, toBlock, matching, likes, values);
+    return QLatin1Char('(') + arms.join(QLatin1String(" OR ")) + QLatin1Char(')');
 }
 
 QString SqliteCondition(const QStringList &words, int fromBlock, int toBlock, QVariantList &values)
@@ -148,6 +165,12 @@ QString SqliteEntry(const QString &row)
 // codes, so that items sharing a code share a block.
 void DivideIntoBlocks(Database &db, int itemsPerBlock)
 {
+    // A larger catalogue gets larger blocks rather than more: PostgreSQL keeps an index per
+    // segment of blocks, and plans every statement on stok past each of them.
+    const qint64 codes =
+        db.Scalar(QStringLiteral("SELECT COUNT(DISTINCT kod) FROM stok")).toLongLong();
+    itemsPerBlock =
+        int(std::max<qint64>({qint64(itemsPerBlock), 1, (codes + kMaxBlocks - 1) / kMaxBlocks}));
     db.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS stok_blok (no INTEGER PRIMARY KEY,"
                            " alt_kod TEXT NOT NULL UNIQUE)"));
     db.Exec(QStringLiteral("DELETE FROM stok_blok"));
@@ -155,7 +178,7 @@ void DivideIntoBlocks(Database &db, int itemsPerBlock)
                            " SELECT (n - 1) / ?, kod FROM (SELECT kod, ROW_NUMBER() OVER"
                            " (ORDER BY kod) AS n FROM (SELECT DISTINCT kod FROM stok) d) r"
                            " WHERE (n - 1) % ? = 0"),
-            {std::max(itemsPerBlock, 1), std::max(itemsPerBlock, 1)});
+            {itemsPerBlock, itemsPerBlock});
 }
 
 } // namespace
@@ -184,8 +207,18 @@ void CreateStockSearchIndex(Database &db, int itemsPerBlock)
         // that adds it builds this index again.)
         if (db.Scalar(QStringLiteral("SELECT to_regclass('stok_sira') IS NOT NULL")).toBool())
             db.Exec(QStringLiteral("CLUSTER stok USING stok_sira"));
-        db.Exec(QStringLiteral("CREATE INDEX stok_ara ON stok USING gin (blok, (%1) gin_trgm_ops)")
-                    .arg(IndexedText({})));
+        // One index per segment of blocks: a read of whole segments then asks only for the
+        // trigrams, in lists as long as a segment's items, and a range inside one collects
+        // only that segment's blocks.
+        const int segments =
+            (db.Scalar(StockBlockCountQuery()).toInt() + kBlocksPerSegment - 1) / kBlocksPerSegment;
+        for (int segment = 0; segment < segments; ++segment) {
+            db.Exec(QStringLiteral("CREATE INDEX stok_ara_%1 ON stok USING gin (blok, (%2)"
+                                   " gin_trgm_ops) WHERE blok / %3 = %1")
+                        .arg(segment)
+                        .arg(IndexedText({}))
+                        .arg(kBlocksPerSegment));
+        }
         db.Exec(QStringLiteral("ANALYZE stok"));
         return;
     }
@@ -218,7 +251,16 @@ void DropStockSearchIndex(Database &db)
         db.Exec(QStringLiteral("DROP TABLE IF EXISTS stok_ara"));
         return;
     }
-    db.Exec(QStringLiteral("DROP INDEX IF EXISTS stok_ara"));
+    // The segments' indexes, however many the last build made, and the single index of
+    // databases made before them.
+    QSqlQuery names = db.Exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename ="
+                                             " 'stok' AND schemaname = current_schema() AND"
+                                             " indexname ~ '^stok_ara(_[0-9]+)?$'"));
+    QStringList indexes;
+    while (names.next())
+        indexes << names.value(0).toString();
+    for (const QString &index : indexes)
+        db.Exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
     // Without its trigger a bulk load does not look up every new item's block; building the
     // index again sets them all.
     db.Exec(QStringLiteral("DROP TRIGGER IF EXISTS stok_blok_bul ON stok"));
@@ -299,10 +341,18 @@ bool StockIndexNarrows(const QStringList &foldedWords)
 }
 
 QString StockIndexCondition(const Database &db, const QStringList &foldedWords, int fromBlock,
-                            int toBlock, QVariantList &values)
+                            int toBlock, int blocks, QVariantList &values)
 {
     return db.IsSqlite() ? SqliteCondition(foldedWords, fromBlock, toBlock, values)
-                         : PgCondition(foldedWords, fromBlock, toBlock, values);
+                         : PgCondition(foldedWords, fromBlock, toBlock, blocks, values);
+}
+
+int StockIndexReadEnd(const Database &db, int toBlock, int blocks)
+{
+    const int into = toBlock % kBlocksPerSegment;
+    if (db.IsSqlite() || toBlock >= blocks || into < kBlocksPerSegment * 3 / 4)
+        return toBlock;
+    return std::min(blocks, toBlock - into + kBlocksPerSegment);
 }
 
 } // namespace appserver::orders

@@ -23,12 +23,17 @@ namespace appserver::orders {
 // the index is asked for a range of blocks: a search for a common word reads the first blocks
 // only, where its first page of matches is, instead of every match there is. SQLite's entries
 // are numbered block by block (kBlockStride); PostgreSQL keeps each item's block in stok.blok,
-// set by a trigger, and indexes it beside the trigrams, with the table stored in code order
-// (CLUSTER) so that a range of blocks is a range of the table the index can skip to. An item
-// added later goes into the block its code falls in; the blocks are cut again (and the table
-// put in order again) when the index is built again.
+// set by a trigger, with the table stored in code order (CLUSTER) so that a range of blocks is
+// a range of the table. It keeps one index per segment of kBlocksPerSegment blocks (a partial
+// index, the block beside the trigrams): a read of whole segments asks each for its trigrams
+// alone, whose lists are then as long as a segment's items, not the catalogue's. An item added
+// later goes into the block its code falls in; the blocks are cut again (and the table put in
+// order again) when the index is built again.
 inline constexpr int kItemsPerBlock = 1024;
 inline constexpr qint64 kBlockStride = qint64(1) << 40; // above every item id
+inline constexpr int kBlocksPerSegment = 64;
+// A larger catalogue is cut into larger blocks, so that PostgreSQL keeps at most 32 segments.
+inline constexpr int kMaxBlocks = 32 * kBlocksPerSegment;
 
 // Cuts the blocks, creates the index and fills it from the items there are; the orders
 // schema's step 2.
@@ -69,8 +74,14 @@ bool StockIndexNarrows(const QStringList &foldedWords);
 // indexed words may match (toBlock INT_MAX: every block from fromBlock on), with its values
 // appended to `values`; empty when no word is long enough for the index (three characters), so the
 // caller walks. It is a superset: the caller's exact conditions still decide, which also filters
-// the shorter words.
+// the shorter words. No read passes `blocks`, the blocks there are (or, before they are
+// counted, the end of the first segment).
 QString StockIndexCondition(const Database &db, const QStringList &foldedWords, int fromBlock,
-                            int toBlock, QVariantList &values);
+                            int toBlock, int blocks, QVariantList &values);
+
+// Where a read that would end before block `toBlock` is better ended, of `blocks`: on
+// PostgreSQL at the end of its segment when it covers most of it (the few blocks more cost
+// less than asking the index for a range of the segment), elsewhere where it was.
+int StockIndexReadEnd(const Database &db, int toBlock, int blocks);
 
 } // namespace appserver::orders

@@ -333,19 +333,30 @@ void TestOrdersSearchIndex::shouldPageLikeAScan()
 void TestOrdersSearchIndex::shouldPageManyItemsLikeAScan_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("common word") << "BALATASI";
-    QTest::newRow("rare word") << "SERAMIK";
-    QTest::newRow("two words, one short") << "FREN ÖN";
-    QTest::newRow("short words only") << "ÖN 7";
-    QTest::newRow("many code prefixes") << "ANK";
-    QTest::newRow("code prefix, then the same in the text") << "ANK1";
-    QTest::newRow("number as written elsewhere") << "04E-17";
-    QTest::newRow("held by none") << "KAPLUMBAGA";
+    QTest::addColumn<int>("codesPerBlock");
+    const std::pair<const char *, const char *> texts[] = {
+        {"common word", "BALATASI"},
+        {"rare word", "SERAMIK"},
+        {"two words, one short", "FREN ÖN"},
+        {"short words only", "ÖN 7"},
+        {"many code prefixes", "ANK"},
+        {"code prefix, then the same in the text", "ANK1"},
+        {"number as written elsewhere", "04E-17"},
+        {"held by none", "KAPLUMBAGA"},
+    };
+    // Blocks of seven codes; and of one, so there are more blocks than a segment holds.
+    for (const int perBlock : {7, 1}) {
+        for (const auto &[name, text] : texts) {
+            QTest::addRow("%s, %d per block", name, perBlock)
+                << QString::fromUtf8(text) << perBlock;
+        }
+    }
 }
 
 void TestOrdersSearchIndex::shouldPageManyItemsLikeAScan()
 {
     QFETCH(QString, text);
+    QFETCH(int, codesPerBlock);
     // 240 items: three makers, codes shared by pairs of items (so the id decides their order),
     // a common word in every fourth item, a rare one in every sixtieth, numbers with blanks, and
     // one maker's code written into other items' numbers.
@@ -370,8 +381,10 @@ void TestOrdersSearchIndex::shouldPageManyItemsLikeAScan()
         }
         tx.Commit();
     }
-    // Blocks of seven codes; items that share a code share a block.
-    appserver::orders::RebuildStockSearchIndex(db, 7);
+    // Items that share a code share a block.
+    appserver::orders::RebuildStockSearchIndex(db, codesPerBlock);
+    QVERIFY(codesPerBlock > 1 || db.Scalar(appserver::orders::StockBlockCountQuery()).toInt() >
+                                     appserver::orders::kBlocksPerSegment);
     struct Page
     {
         int offset, limit;
