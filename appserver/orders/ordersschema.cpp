@@ -143,7 +143,8 @@ std::vector<SchemaStep> OrdersSchema()
          {},
          [](Database &db) { orders::RebuildStockSearchIndex(db); },
          [](Database &db) { orders::TidyStockAfterIndexing(db); }},
-        // PostgreSQL's trigram index is kept per segment of blocks (stocksearchindex.h).
+        // PostgreSQL's trigram index is kept per segment of blocks, on the indexed text kept
+        // in the row (stocksearchindex.h).
         {"orders",
          5,
          {},

@@ -12,8 +12,7 @@ namespace appserver::orders {
 namespace {
 
 // The indexed text of a row; `row` names the table or trigger record ("new", "old", "s"), or is
-// empty for the bare columns of an index expression. PostgreSQL uses its index only for a
-// query that repeats the expression, so the search's condition is built from here as well.
+// empty for the bare columns of a column's expression (PostgreSQL keeps it in stok.aramametin).
 QString IndexedText(const QString &row)
 {
     const QString prefix = row.isEmpty() ? QString() : row + QLatin1Char('.');
@@ -85,8 +84,7 @@ QString SegmentArm(int segment, int fromBlock, int toBlock, const QString &condi
 QString PgCondition(const QStringList &words, int fromBlock, int toBlock, int blocks,
                     QVariantList &values)
 {
-    const QString text = QStringLiteral("(") + IndexedText(QStringLiteral("s")) +
-                         QStringLiteral(") LIKE ? ESCAPE '\\'");
+    const QString text = QStringLiteral("s.aramametin LIKE ? ESCAPE '\\'");
     QStringList conditions;
     QVariantList likes;
     for (const QString &word : words) {
@@ -193,6 +191,12 @@ void CreateStockSearchIndex(Database &db, int itemsPerBlock)
         db.Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS btree_gin"));
         db.Exec(QStringLiteral("ALTER TABLE stok ADD COLUMN IF NOT EXISTS blok integer NOT NULL"
                                " DEFAULT 0"));
+        // The indexed text kept in the row, so that the index's recheck of each row it finds
+        // reads it instead of building it: four REPLACEs over the search text cost more than
+        // the rest of reading the row.
+        db.Exec(QStringLiteral("ALTER TABLE stok ADD COLUMN IF NOT EXISTS aramametin text"
+                               " GENERATED ALWAYS AS (%1) STORED")
+                    .arg(IndexedText({})));
         db.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION stok_blok_bul() RETURNS trigger"
                                " LANGUAGE plpgsql AS $$ BEGIN NEW.blok := %1; RETURN NEW; END $$")
                     .arg(BlockOf(QStringLiteral("NEW"))));
@@ -213,10 +217,9 @@ void CreateStockSearchIndex(Database &db, int itemsPerBlock)
         const int segments =
             (db.Scalar(StockBlockCountQuery()).toInt() + kBlocksPerSegment - 1) / kBlocksPerSegment;
         for (int segment = 0; segment < segments; ++segment) {
-            db.Exec(QStringLiteral("CREATE INDEX stok_ara_%1 ON stok USING gin (blok, (%2)"
-                                   " gin_trgm_ops) WHERE blok / %3 = %1")
+            db.Exec(QStringLiteral("CREATE INDEX stok_ara_%1 ON stok USING gin (blok, aramametin"
+                                   " gin_trgm_ops) WHERE blok / %2 = %1")
                         .arg(segment)
-                        .arg(IndexedText({}))
                         .arg(kBlocksPerSegment));
         }
         db.Exec(QStringLiteral("ANALYZE stok"));

@@ -16,8 +16,9 @@ namespace appserver::orders {
 // the search text without blanks and separators, and the code key, so every way a word may
 // match (inside the search text, inside the compact text, at the start of the code) is found
 // in it. SQLite keeps it in an FTS5 table (trigram tokenizer) filled by triggers; PostgreSQL
-// in a pg_trgm GIN index on the same text. Either way the database keeps it right on every
-// insert, update and delete of stok, whoever makes the change.
+// in pg_trgm GIN indexes on the same text, kept in a generated column (stok.aramametin). Either
+// way the database keeps it right on every insert, update and delete of stok, whoever makes the
+// change.
 //
 // The items are cut into blocks in code order (stok_blok: the code each block starts at), and
 // the index is asked for a range of blocks: a search for a common word reads the first blocks
