@@ -62,7 +62,11 @@ public:
 #ifndef _WIN32
         m_socket = ::dup(socket);
 #else
-        m_socket = socket;
+        // The Windows duplicate: a second handle on the same connection, closed by Forget.
+        WSAPROTOCOL_INFOW info;
+        if (WSADuplicateSocketW(socket, GetCurrentProcessId(), &info) == 0)
+            m_socket = WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info,
+                                  0, WSA_FLAG_OVERLAPPED);
 #endif
         if (m_cancel->m_cancelled)
             ShutDown();
@@ -82,10 +86,13 @@ private:
     }
     void Forget()
     {
+        if (m_socket != INVALID_SOCKET) {
 #ifndef _WIN32
-        if (m_socket != INVALID_SOCKET)
             ::close(m_socket);
+#else
+            ::closesocket(m_socket);
 #endif
+        }
         m_socket = INVALID_SOCKET;
     }
 

@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include "osinfo.h"
 #include "sounds.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <cstdlib>
 #include <mutex>
 
 namespace platform {
@@ -173,7 +173,7 @@ void DesktopShell::ShowError(const QString &text)
 
 void DesktopShell::Terminate(int exitCode)
 {
-    std::_Exit(exitCode);
+    os::EndProcessNow(exitCode);
 }
 
 bool DesktopShell::OpenUrl(const QUrl &url)

@@ -82,7 +82,7 @@ std::unique_ptr<Shell> InstallShell(std::unique_ptr<Shell> shell);
 bool OpenWebLink(const QString &target);
 bool IsWebLink(const QUrl &url);
 
-// The desktop Shell: message boxes on screen, QDesktopServices, std::_Exit. The message
+// The desktop Shell: message boxes on screen, QDesktopServices, os::EndProcessNow. The message
 // box drawing can be replaced by the program (the Turkish box) through SetMessageBox.
 class SoundPlayer;
 

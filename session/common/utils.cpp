@@ -115,21 +115,7 @@ QString UrlKodla(const QString &url)
 
 QString ChromeYolu()
 {
-    QStringList places;
-#ifdef Q_OS_WIN
-    places << QStringLiteral("C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe")
-           << QStringLiteral("C:\\Program Files (x86)\\Google\\Application\\chrome.exe")
-           << QStringLiteral("C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe")
-           << QStringLiteral("C:\\Program Files\\Google\\Chrome\\chrome.exe")
-           << QStringLiteral("C:\\Users\\") + KullaniciAdiAl() +
-                  QStringLiteral("\\AppData\\Local\\Google\\Chrome\\Application\\chrome.exe");
-#else
-    places << QStringLiteral("/usr/bin/google-chrome")
-           << QStringLiteral("/usr/bin/google-chrome-stable")
-           << QStringLiteral("/opt/google/chrome/chrome") << QStringLiteral("/usr/bin/chromium")
-           << QStringLiteral("/usr/bin/chromium-browser") << QStringLiteral("/snap/bin/chromium")
-           << QDir::homePath() + QStringLiteral("/.local/bin/google-chrome");
-#endif
+    const QStringList places = platform::os::ChromePlaces(KullaniciAdiAl());
     for (const QString &place : places)
         if (QFileInfo::exists(place))
             return place;
