@@ -4,7 +4,8 @@
 ; question or a window. A running copy of the program is waited for, then closed, so that its
 ; files can be replaced.
 
-Unicode true
+; A 64-bit installer for the 64-bit program: it needs no 32-bit subsystem on the computer.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
@@ -89,11 +90,9 @@ Function ${un}WaitForProgram
       nsExec::Exec 'taskkill /F /IM ${PROGRAM}'
       Pop $R7
     ${ElseIf} $R5 > 60
-      ${IfNot} ${Silent}
-        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} kapatılamadı. Programı kapatıp Tekrar'a basın." IDRETRY retry
-        Abort
-        retry:
-      ${EndIf}
+      ; Silent: nobody to ask. Otherwise the user may close it and retry.
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} kapatılamadı. Programı kapatıp Tekrar'a basın." /SD IDCANCEL IDRETRY +2
+      Abort
       StrCpy $R5 0
     ${EndIf}
     Sleep 500
