@@ -30,8 +30,14 @@ struct Spare
 
 Spare &TheSpare()
 {
+#ifdef _WIN32
+    // MinGW's mutex has no constant initialiser: made at the first use and never destroyed.
+    static Spare *const spare = new Spare;
+    return *spare;
+#else
     static constinit Spare spare;
     return spare;
+#endif
 }
 
 // The kept block when it holds at least `bytes`; its pages may still be there.
@@ -66,6 +72,17 @@ void OfferSpare(void *data, size_t bytes)
         }
     }
     std::free(data);
+}
+
+// A big block, aligned to huge pages where the system has them. Windows's C library has no
+// aligned_alloc (and its blocks could not go to free()), and there is nothing to align to.
+void *AllocBig(size_t bytes)
+{
+#ifdef _WIN32
+    return std::malloc(bytes);
+#else
+    return std::aligned_alloc(kHugePage, bytes);
+#endif
 }
 
 } // namespace
@@ -111,7 +128,7 @@ void BulkMemory::NewBlock(size_t bytes)
         bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         block = TakeSpare(bytes, bytes);
         if (!block) {
-            block = std::aligned_alloc(kHugePage, bytes);
+            block = AllocBig(bytes);
             if (block)
                 AdviseHugePages(block, bytes);
         }
