@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FiyatOnizlemesi FiyatOnizle(double fiyat, double iskonto)
+FiyatOnizlemesi FiyatOnizle(double fiyat, double iskonto, double kdv)
 {
     FiyatOnizlemesi o;
     o.net = iskonto > 0 ? fiyat - fiyat * iskonto / 100 : fiyat;
-    o.kdvDahil = o.net * 1.18;
+    o.kdvDahil = o.net * (1 + kdv / 100);
     return o;
 }
 
@@ -33,7 +33,7 @@ QDoubleSpinBox *TutarKutusu(QWidget *parent, double maximum)
 
 } // namespace
 
-Tfiyatdegistir::Tfiyatdegistir(QWidget *owner) : QDialog(owner, Qt::Tool)
+Tfiyatdegistir::Tfiyatdegistir(QWidget *owner, double kdv) : QDialog(owner, Qt::Tool), m_kdv(kdv)
 {
     setWindowTitle(QStringLiteral("Fiyat Değiştir"));
     setSizeGripEnabled(true);
@@ -64,7 +64,7 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget *owner) : QDialog(owner, Qt::Tool)
 
 void Tfiyatdegistir::Onizle()
 {
-    const FiyatOnizlemesi o = FiyatOnizle(_fiyat->value(), _iskonto->value());
+    const FiyatOnizlemesi o = FiyatOnizle(_fiyat->value(), _iskonto->value(), m_kdv);
     LBLNET->setText(platform::FormatFloat(QStringLiteral("#,###,##00.00"), o.net));
     LABELKDV->setText(platform::FormatFloat(QStringLiteral("#,###,##00.00"), o.kdvDahil));
 }

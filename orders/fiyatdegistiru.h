@@ -6,13 +6,13 @@ class QDoubleSpinBox;
 class QLabel;
 
 // The net and tax-inclusive price a new price and discount give: a discount of 0 or less
-// leaves the price as it is; the tax is a flat 18 %.
+// leaves the price as it is; the tax is the line's own rate in percent.
 struct FiyatOnizlemesi
 {
     double net = 0;
     double kdvDahil = 0;
 };
-FiyatOnizlemesi FiyatOnizle(double fiyat, double iskonto);
+FiyatOnizlemesi FiyatOnizle(double fiyat, double iskonto, double kdv);
 
 // A back-order line's new unit price and discount, with the net and tax-inclusive preview.
 class Tfiyatdegistir : public QDialog
@@ -20,7 +20,8 @@ class Tfiyatdegistir : public QDialog
     Q_OBJECT
 
 public:
-    explicit Tfiyatdegistir(QWidget *owner);
+    // kdv: the line's tax rate in percent, which the preview adds to the net.
+    explicit Tfiyatdegistir(QWidget *owner, double kdv);
 
     QDoubleSpinBox *_fiyat;
     QDoubleSpinBox *_iskonto; // at most 100
@@ -29,4 +30,7 @@ public:
 
     // Recomputes the preview from what the two fields hold now.
     void Onizle();
+
+private:
+    double m_kdv;
 };

@@ -24,6 +24,17 @@ struct SepetToplamlari
     bool VergiGorunur() const { return vergi > 1; }
 };
 
+// The tax rate of a line that names none.
+inline constexpr double kVarsayilanKdv = 18;
+
+// The tax of one line: the server's own VERGITUTARI where the line carries it; otherwise the
+// line's net (TUTAR - INDIRIMTUTAR) at its KDV rate, rounded to cents; at kVarsayilanKdv only
+// when the line has no rate either.
+double SatirVergisi(const platform::DataSet &satirlar, int row, const QLocale &locale = QLocale());
+
+// The KDV rate of a line, kVarsayilanKdv when it has none.
+double SatirKdvOrani(const platform::DataSet &satirlar, int row);
+
 // Adds up the selected lines of a basket, rounding each running sum to cents after every
 // addition so that the panel agrees with the server's order totals. A closed or empty basket
 // gives zeros. The cursor is not moved.
@@ -34,14 +45,14 @@ SepetToplamlari SepetToplamHesapla(const platform::DataSet &sepet,
 QString TutarYazisi(double value, const QLocale &locale = QLocale());
 
 // The totals of an order or of a list of back-order lines: every line counts, the running
-// sums are rounded to cents after each line, and the tax is a flat 18 % of the net amount
-// (the lines' own tax amounts are not used).
+// sums are rounded to cents after each line, and the tax is the lines' own, as in the basket,
+// so that one order shows one total wherever it is shown.
 struct SiparisToplamlari
 {
     double toplam = 0;  // sum of TUTAR
     double indirim = 0; // sum of INDIRIMTUTAR
     double ara = 0;     // toplam - indirim
-    double vergi = 0;   // round(ara * 1.18) - ara
+    double vergi = 0;   // sum of the lines' tax (SatirVergisi)
     double genel = 0;   // ara + vergi
 };
 SiparisToplamlari SiparisToplamHesapla(const platform::DataSet &satirlar,

@@ -20,6 +20,10 @@ private slots:
     void leavesTheCursorWhereItWas();
     void addsUpEveryLineOfAnOrder_data();
     void addsUpEveryLineOfAnOrder();
+    void givesAnOrderTheBasketsTotals_data();
+    void givesAnOrderTheBasketsTotals();
+    void takesTheTaxFromTheLinesRate_data();
+    void takesTheTaxFromTheLinesRate();
 };
 
 namespace {
@@ -98,11 +102,11 @@ void TestSepetToplam::addsUpEveryLineOfAnOrder_data()
     QTest::newRow("no lines: the grand total with two digits")
         << QStringList{} << "0,00|0,00|0,00|0,00|00,00";
     QTest::newRow("rounded after each line: 10,004 twice")
-        << QStringList{"0 10.004 0 0", "- 10.004 0 0"} << "20,00|0,00|20,00|3,60|23,60";
-    QTest::newRow("tax is 18 % of the net, not the lines' own")
-        << QStringList{"1 100 10 999"} << "100,00|10,00|90,00|16,20|106,20";
+        << QStringList{"0 10.004 0 1.8", "- 10.004 0 1.8"} << "20,00|0,00|20,00|3,60|23,60";
+    QTest::newRow("the lines' own tax, as the basket adds it")
+        << QStringList{"1 100 10 18"} << "100,00|10,00|90,00|18,00|108,00";
     QTest::newRow("a grand total under ten")
-        << QStringList{"0 6 0.07 0"} << "6,00|0,07|5,93|1,07|07,00";
+        << QStringList{"0 6 0.07 1.07"} << "6,00|0,07|5,93|1,07|07,00";
 }
 
 void TestSepetToplam::addsUpEveryLineOfAnOrder()
@@ -114,6 +118,88 @@ void TestSepetToplam::addsUpEveryLineOfAnOrder()
                           TutarYazisi(t.vergi), GenelToplamYazisi(t.genel)})
                  .join(QLatin1Char('|')),
              panel);
+}
+
+namespace {
+
+// Lines "TUTAR INDIRIMTUTAR KDV VERGITUTARI" ("-" for an empty value) of an order, all of
+// them selected as a basket would send them.
+std::unique_ptr<platform::DataSet> Satirlar(const QStringList &satirlar)
+{
+    auto d = std::make_unique<platform::DataSet>();
+    platform::Field &sec = d->AddField(QStringLiteral("SEC"), platform::FieldType::Integer);
+    std::vector<platform::Field *> alanlar;
+    for (const char *name : {"TUTAR", "INDIRIMTUTAR", "KDV", "VERGITUTARI"})
+        alanlar.push_back(&d->AddField(QLatin1String(name), platform::FieldType::Float));
+    for (const QString &satir : satirlar) {
+        const QStringList v = satir.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        Q_ASSERT(v.size() == 4);
+        sec.AppendInt(1);
+        for (int i = 0; i < 4; ++i) {
+            if (v[i] == QLatin1String("-"))
+                alanlar[size_t(i)]->AppendNull();
+            else
+                alanlar[size_t(i)]->AppendDouble(v[i].toDouble());
+        }
+    }
+    d->EndAppend();
+    d->Open();
+    return d;
+}
+
+QString Vergili(double vergi, double genel)
+{
+    return TutarYazisi(vergi) + QLatin1Char('|') + TutarYazisi(genel);
+}
+
+} // namespace
+
+// One order, one total: the order detail and the back-order list add up the same tax as the
+// basket and the confirmation did for the same lines.
+void TestSepetToplam::givesAnOrderTheBasketsTotals_data()
+{
+    QTest::addColumn<QStringList>("satirlar");
+    QTest::addColumn<QString>("vergiGenel");
+    QTest::newRow("20 %") << QStringList{"21240.55 0 20 4248.11", "3.9 0 20 0.78"}
+                          << "4.248,89|25.493,34";
+    QTest::newRow("18 %") << QStringList{"100 10 18 16.2"} << "16,20|106,20";
+    QTest::newRow("0 %") << QStringList{"250 25 0 0"} << "0,00|225,00";
+    QTest::newRow("mixed") << QStringList{"100 0 20 20", "100 0 18 18", "100 0 0 0", "0.01 0 8 0"}
+                           << "38,00|338,01";
+}
+
+void TestSepetToplam::givesAnOrderTheBasketsTotals()
+{
+    QFETCH(QStringList, satirlar);
+    QFETCH(QString, vergiGenel);
+    const auto lines = Satirlar(satirlar);
+    const SepetToplamlari sepet = SepetToplamHesapla(*lines);
+    const SiparisToplamlari siparis = SiparisToplamHesapla(*lines);
+    QCOMPARE(Vergili(sepet.vergi, sepet.genel), vergiGenel);
+    QCOMPARE(Vergili(siparis.vergi, siparis.genel), vergiGenel);
+    QCOMPARE(TutarYazisi(siparis.ara), TutarYazisi(sepet.ara));
+}
+
+// A server that sends no tax amount: each line's net at its own rate, rounded per line.
+void TestSepetToplam::takesTheTaxFromTheLinesRate_data()
+{
+    QTest::addColumn<QStringList>("satirlar");
+    QTest::addColumn<QString>("vergiGenel");
+    QTest::newRow("20 %") << QStringList{"100 10 20 -"} << "18,00|108,00";
+    QTest::newRow("0 %") << QStringList{"100 10 0 -"} << "0,00|90,00";
+    QTest::newRow("no rate: 18 %") << QStringList{"100 10 - -"} << "16,20|106,20";
+    // 0,025 and 0,025 rounded per line are 0,03 + 0,03; at once 0,05.
+    QTest::newRow("rounded per line") << QStringList{"1.25 0 2 -", "1.25 0 2 -"} << "0,06|2,56";
+    QTest::newRow("mixed with lines that carry their tax")
+        << QStringList{"100 0 20 -", "100 0 18 18", "100 0 0 -"} << "38,00|338,00";
+}
+
+void TestSepetToplam::takesTheTaxFromTheLinesRate()
+{
+    QFETCH(QStringList, satirlar);
+    QFETCH(QString, vergiGenel);
+    const SiparisToplamlari t = SiparisToplamHesapla(*Satirlar(satirlar));
+    QCOMPARE(Vergili(t.vergi, t.genel), vergiGenel);
 }
 
 QTEST_MAIN(TestSepetToplam)
