@@ -1,5 +1,7 @@
 #include "bakiyedegistiru.h"
 
+#include "platform/core/numberformat.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,5 +65,6 @@ bool Tbakiyedegistir::eventFilter(QObject *watched, QEvent *event)
 
 QString KisaSayi(double value)
 {
-    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+    // The shortest general form: no thousands separator, even from 1000 up.
+    return platform::FormatGeneral(value);
 }

@@ -79,7 +79,7 @@ double Sayi(const platform::DataSet &d, int row, const char *field)
 Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner)
     : QDialog(owner), asagi(std::make_unique<TSiparisDipAyrinti>())
 {
-    setWindowTitle(QStringLiteral("Sipariş Bakiyeleri"));
+    setWindowTitle(QStringLiteral("Bakiye Siparişler"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     cxGrid2 = new platform::GridView(siparissatirlari::BakiyeKolonlari(), this);
@@ -90,7 +90,8 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner)
          {.field = QStringLiteral("MIKTAR"), .kind = platform::SummaryKind::Sum},
          {.field = QStringLiteral("KALAN"), .kind = platform::SummaryKind::Sum}});
     layout->addWidget(cxGrid2, 1);
-    layout->addWidget(sayfakiti::DurumAciklamasi(this));
+    m_lejant = sayfakiti::DurumAciklamasi(this);
+    layout->addWidget(m_lejant);
     dip = new SiparisDipPaneli(this);
     layout->addWidget(dip);
 
@@ -155,6 +156,13 @@ void Tbakiyesiparisler::KolonlariAyarla(BakiyeYeri yer)
     F1->setVisible(tip == 2);
 }
 
+void Tbakiyesiparisler::SekmeyeYerles()
+{
+    dip->Button1->hide();
+    m_lejant->hide();
+    cxGrid2->SetMinimumRows(8);
+}
+
 void Tbakiyesiparisler::BakiyeAlalim()
 {
     Q_ASSERT(bagim && bilgi);
@@ -166,11 +174,15 @@ void Tbakiyesiparisler::BakiyeAlalim()
         .Calistir([&](TServerMethods1Client &proxy) {
             satirlar = proxy.Devral(proxy.BakiyelerVer2(carino));
         });
+    const bool dolu = satirlar && satirlar->RecordCount() > 0;
     if (satirlar) {
         SayiBicimle(*satirlar);
         cxGrid2->SetDataSet(std::move(satirlar));
     }
     Hesapla();
+    // The first line is focused, so that the footer shows its order without a click.
+    if (dolu)
+        cxGrid2->SetFocusedSourceRow(0);
 }
 
 void Tbakiyesiparisler::Hesapla()
@@ -281,7 +293,7 @@ void Tbakiyesiparisler::F1Click()
         return;
     Komut([&] {
         const BakiyeSatiri s = BakiyeSatiri::Oku(*bakiyesepet(), row);
-        Tfiyatdegistir dialog(this);
+        Tfiyatdegistir dialog(this, SatirKdvOrani(*bakiyesepet(), row));
         dialog._fiyat->setValue(s.birimfiyat);
         dialog._iskonto->setValue(s.indirim1);
         if (dialog.exec() != QDialog::Accepted)
@@ -309,7 +321,9 @@ BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgi
                                    QWidget *sayfa, QObject *parent)
     : QObject(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_sayfa(sayfa)
 {
-    auto *layout = new QVBoxLayout(m_sayfa);
+    // A short window scrolls the tab rather than leave the list a row or two.
+    m_icerik = sayfakiti::KaydirilanIcerik(m_sayfa);
+    auto *layout = new QVBoxLayout(m_icerik);
     layout->setContentsMargins(0, 0, 0, 0);
     QTabWidget *sekmeler = nullptr;
     for (QWidget *w = m_sayfa->parentWidget(); w && !sekmeler; w = w->parentWidget())
@@ -326,19 +340,22 @@ BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgi
 void BakiyelerSekmesi::Goruldu()
 {
     Gizlendi();
-    m_form = new Tbakiyesiparisler(m_sayfa);
+    m_form = new Tbakiyesiparisler(m_icerik);
     m_form->setWindowFlags(Qt::Widget); // a part of the tab, not a window of its own
     m_form->bagim = m_bagc;
     m_form->bilgi = m_sbilgi;
     m_form->KolonlariAyarla(BakiyeYeri::Sekme);
-    m_form->dip->Button1->hide();
-    m_sayfa->layout()->addWidget(m_form);
-    m_form->show();
+    m_form->SekmeyeYerles();
     try {
         m_form->BakiyeAlalim();
     } catch (const platform::Error &e) {
+        // No empty form in the tab that would look like a customer without balances.
+        Gizlendi();
         platform::CurrentShell().ShowError(e.Message());
+        return;
     }
+    m_icerik->layout()->addWidget(m_form);
+    m_form->show();
 }
 
 void BakiyelerSekmesi::Gizlendi()

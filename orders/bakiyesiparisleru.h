@@ -43,6 +43,9 @@ public:
     static platform::ColumnRules MusteriTipiKolonlari(BakiyeYeri yer);
     // The column table of `yer` for `bilgi`'s customer type; "Fiyat Değiştir" for type 2.
     void KolonlariAyarla(BakiyeYeri yer);
+    // A part of the "Bakiyeler" tab: no "Kapat", no legend of its own (the main window shows
+    // one under every tab), and room for eight lines however short the window.
+    void SekmeyeYerles();
     // Loads the lines (raises), then the totals and the footer.
     void BakiyeAlalim();
     void Goster();
@@ -64,6 +67,7 @@ public:
     std::unique_ptr<TSiparisDipAyrinti> asagi;
 
 private:
+    QWidget *m_lejant;
     // Runs a command; a platform error goes to the default error display.
     template <class F> void Komut(F &&komut);
     void Degistir(const std::function<void(class TServerMethods1Client &)> &cagri);
@@ -89,6 +93,7 @@ private:
     platform::Connection *m_bagc;
     const TSonucBilgisi *m_sbilgi;
     QWidget *m_sayfa;
+    QWidget *m_icerik;                   // the tab page's scrolling content
     Tbakiyesiparisler *m_form = nullptr; // a child of the tab page while shown
 };
 

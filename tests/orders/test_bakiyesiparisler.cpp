@@ -46,6 +46,8 @@ private slots:
     void asksForTheFooterOnEveryFocusMove();
     void showsTheColumnsOfTheCustomerTypeAndPlace_data();
     void showsTheColumnsOfTheCustomerTypeAndPlace();
+    void writesQuantitiesInTheShortestForm_data();
+    void writesQuantitiesInTheShortestForm();
     void previewsTheNewPrice_data();
     void previewsTheNewPrice();
     void appendsTheSellersNoteOnlyWhenThereIsOne_data();
@@ -75,9 +77,10 @@ std::unique_ptr<platform::DataSet> TestBakiyeSiparisler::Lines()
         R"({"name":"BIRIMFIYAT","type":"Float"},{"name":"INDIRIMORANI1","type":"Float"},)"
         R"({"name":"TUTAR","type":"Float"},{"name":"INDIRIMTUTAR","type":"Float"},)"
         R"({"name":"BARKOD","type":"String"},{"name":"ACIKLAMA","type":"String"},)"
-        R"({"name":"TESLIMEDILEN","type":"Float"},{"name":"ELDEKI","type":"Float"}],"rows":[)"
-        R"([501,11,901,71,12,7,250,10,3000,300,"FRN-1","FREN BALATASI",5,40],)"
-        R"([502,12,902,72,3,3,80,0,240,0,"FLT-2","YAG FILTRESI",0,2.5]]})");
+        R"({"name":"TESLIMEDILEN","type":"Float"},{"name":"ELDEKI","type":"Float"},)"
+        R"({"name":"KDV","type":"Float"}],"rows":[)"
+        R"([501,11,901,71,12,7,250,10,3000,300,"FRN-1","FREN BALATASI",5,40,20],)"
+        R"([502,12,902,72,3,3,80,0,240,0,"FLT-2","YAG FILTRESI",0,2.5,0]]})");
 }
 
 void TestBakiyeSiparisler::initTestCase()
@@ -183,6 +186,9 @@ void TestBakiyeSiparisler::sendsEachChangeWithTheLinesValues()
             QCOMPARE(d._fiyat->value(), 80.0);
             d._fiyat->setValue(95.5);
             d._iskonto->setValue(12.5);
+            // The focused line carries no tax: the preview adds none.
+            QCOMPARE(d.LBLNET->text(), QStringLiteral("83,56"));
+            QCOMPARE(d.LABELKDV->text(), QStringLiteral("83,56"));
             d.accept();
         });
         m_form->F1Click();
@@ -253,17 +259,21 @@ void TestBakiyeSiparisler::sendsNothingWhenTheUserDeclines()
 
 void TestBakiyeSiparisler::asksForTheFooterOnEveryFocusMove()
 {
+    // The load focused the first line and asked for its order's footer.
+    QCOMPARE(m_methods.LastCall("SiparisAytintisiDip")->Int("siranosu"), 71);
+    QCOMPARE(m_form->dip->_sipdurun->text(), QStringLiteral("Onaylandı"));
     const int before = m_methods.CallCount("SiparisAytintisiDip");
-    for (int i = 0; i < 10; ++i)
+    for (int i = 1; i <= 10; ++i)
         Focus(i % 2);
     QCOMPARE(m_methods.CallCount("SiparisAytintisiDip"), before + 10);
-    QCOMPARE(m_methods.LastCall("SiparisAytintisiDip")->Int("siranosu"), 72);
+    QCOMPARE(m_methods.LastCall("SiparisAytintisiDip")->Int("siranosu"), 71);
     QCOMPARE(m_methods.LastCall("SiparisAytintisiDip")->Int("carino"), 0);
     QCOMPARE(m_form->dip->_sipdurun->text(), QStringLiteral("Onaylandı"));
-    // The list's totals: 3.240,00 less 300,00; 18 % tax on the net.
+    // The list's totals: 3.240,00 less 300,00; each line's net at its own rate (20 % of
+    // 2.700,00 and nothing of 240,00), not 18 % of the whole.
     QCOMPARE(m_form->dip->nettutarl->text(), QStringLiteral("2.940,00"));
-    QCOMPARE(m_form->dip->vergil->text(), QStringLiteral("529,20"));
-    QCOMPARE(m_form->dip->geneltoplaml->text(), QStringLiteral("3.469,20"));
+    QCOMPARE(m_form->dip->vergil->text(), QStringLiteral("540,00"));
+    QCOMPARE(m_form->dip->geneltoplaml->text(), QStringLiteral("3.480,00"));
 }
 
 void TestBakiyeSiparisler::showsTheColumnsOfTheCustomerTypeAndPlace_data()
@@ -307,19 +317,39 @@ void TestBakiyeSiparisler::showsTheColumnsOfTheCustomerTypeAndPlace()
     QCOMPARE(seen.join(QLatin1Char(' ')), columns);
 }
 
+void TestBakiyeSiparisler::writesQuantitiesInTheShortestForm_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole") << 3.0 << "3";
+    QTest::newRow("a fraction") << 2.5 << "2,5";
+    QTest::newRow("a thousand: no separator") << 1000.0 << "1000";
+    QTest::newRow("thousands with a fraction") << 12345.25 << "12345,25";
+}
+
+void TestBakiyeSiparisler::writesQuantitiesInTheShortestForm()
+{
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QCOMPARE(KisaSayi(value), shown);
+}
+
 void TestBakiyeSiparisler::previewsTheNewPrice_data()
 {
     QTest::addColumn<double>("fiyat");
     QTest::addColumn<double>("iskonto");
+    QTest::addColumn<double>("kdv"); // the line's own rate
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("kdvli");
-    QTest::newRow("10 % off") << 100.0 << 10.0 << "90,00"
-                              << "106,20";
-    QTest::newRow("no discount") << 100.0 << 0.0 << "100,00"
-                                 << "118,00";
-    QTest::newRow("a negative discount is ignored") << 100.0 << -5.0 << "100,00"
-                                                    << "118,00";
-    QTest::newRow("small amounts keep two integer digits") << 5.0 << 0.0 << "05,00"
+    QTest::newRow("10 % off, 18 %") << 100.0 << 10.0 << 18.0 << "90,00"
+                                    << "106,20";
+    QTest::newRow("10 % off, 20 %") << 100.0 << 10.0 << 20.0 << "90,00"
+                                    << "108,00";
+    QTest::newRow("no discount, no tax") << 100.0 << 0.0 << 0.0 << "100,00"
+                                         << "100,00";
+    QTest::newRow("a negative discount is ignored") << 100.0 << -5.0 << 20.0 << "100,00"
+                                                    << "120,00";
+    QTest::newRow("small amounts keep two integer digits") << 5.0 << 0.0 << 18.0 << "05,00"
                                                            << "05,90";
 }
 
@@ -327,13 +357,14 @@ void TestBakiyeSiparisler::previewsTheNewPrice()
 {
     QFETCH(double, fiyat);
     QFETCH(double, iskonto);
+    QFETCH(double, kdv);
     QFETCH(QString, net);
     QFETCH(QString, kdvli);
-    const FiyatOnizlemesi o = FiyatOnizle(fiyat, iskonto);
+    const FiyatOnizlemesi o = FiyatOnizle(fiyat, iskonto, kdv);
     QCOMPARE(platform::FormatFloat("#,###,##00.00", o.net), net);
     QCOMPARE(platform::FormatFloat("#,###,##00.00", o.kdvDahil), kdvli);
     if (iskonto >= 0) { // what the dialog shows as the user types
-        Tfiyatdegistir dialog(nullptr);
+        Tfiyatdegistir dialog(nullptr, kdv);
         dialog._fiyat->setValue(fiyat);
         dialog._iskonto->setValue(iskonto);
         QCOMPARE(dialog.LBLNET->text(), net);
