@@ -6,6 +6,7 @@
 #include "platform/core/error.h"
 #include "platform/core/numberformat.h"
 #include "platform/gridview.h"
+#include "platform/pictures.h"
 #include "platform/shell.h"
 #include "sales/raporindir.h"
 #include "sales/tarihsecu.h"
@@ -15,6 +16,7 @@
 #include "session/records/baglantiu.h"
 
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -60,7 +62,7 @@ platform::ColumnLayout Tseccari::Kolonlar()
     return c;
 }
 
-Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
+Tseccari::Tseccari(QWidget *owner, Yer yer) : QDialog(owner), m_yer(yer)
 {
     setWindowTitle(QStringLiteral("Cari Seçimi"));
     resize(1350, 775);
@@ -69,10 +71,14 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
     auto *panel1 = new QWidget(this);
     auto *panel1Layout = new QVBoxLayout(panel1);
     auto *dugmeler = new QHBoxLayout;
-    const auto sayac = [this, panel1, dugmeler](const QString &ipucu) {
+    int sira = 0;
+    const auto sayac = [this, panel1, dugmeler, &sira](const QString &ipucu) {
         auto *b = new QPushButton(panel1);
         b->setFixedSize(155, 60);
         b->setToolTip(ipucu);
+        // The picture says what the number counts without waiting for the hint.
+        b->setIcon(platform::pictures::Counter(sira++));
+        b->setIconSize(QSize(36, 36));
         QFont font(QStringLiteral("Tahoma"));
         font.setPixelSize(27);
         font.setBold(true);
@@ -114,6 +120,8 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     platform::GridAppearance look;
     look.showFocusRect = false;
+    look.fontFamily = QStringLiteral("Tahoma");
+    look.fontPixelSize = 15;
     cxGrid1->SetAppearance(look);
     cxGrid1->SetSummaries(
         {{.field = QStringLiteral("CARIKOD"), .kind = platform::SummaryKind::Count}});
@@ -134,18 +142,29 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
     deger(QStringLiteral("Özel Kod:"), QStringLiteral("OZELKOD"));
     deger(QStringLiteral("Ana Grup:"), QStringLiteral("ANAGRUP"));
     deger(QStringLiteral("Alt Grup:"), QStringLiteral("ALTGRUP"));
+    // Thin lines part the identity, address, contact, terms and balance blocks.
+    const auto cizgi = [this, form] {
+        auto *line = new QFrame(GroupBox1);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        form->addRow(line);
+    };
+    cizgi();
     deger(QStringLiteral("Adres:"), QStringLiteral("ADRES1"));
     deger(QString(), QStringLiteral("ADRES2"));
     deger(QString(), QStringLiteral("ILCE"));
     deger(QStringLiteral("Vergi D.:"), QStringLiteral("VERGI"));
+    cizgi();
     deger(QStringLiteral("Telefon:"), QStringLiteral("TEL1"));
     deger(QString(), QStringLiteral("TEL2"));
     deger(QStringLiteral("Fax:"), QStringLiteral("FAX1"));
     deger(QString(), QStringLiteral("FAX2"));
     deger(QStringLiteral("Gsm:"), QStringLiteral("GSM"));
     deger(QStringLiteral("E-mail:"), QStringLiteral("EMAIL"));
+    cizgi();
     deger(QStringLiteral("İndirim %:"), QStringLiteral("INDIRIM"));
     deger(QStringLiteral("Vade (Gün):"), QStringLiteral("VADE"));
+    cizgi();
     bakiye = deger(QStringLiteral("Bakiye:"), QStringLiteral("TLBAKIYE"));
     bakiye->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bakiye->setMinimumWidth(100); // at least its column; a long balance line is not cut
@@ -198,7 +217,7 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
     connect(cxGrid1, &platform::GridView::DoubleClicked, this,
             [this](int, const QString &) { CariSec(); });
     connect(Button1, &QPushButton::clicked, this, &Tseccari::CariSec);
-    connect(Button2, &QPushButton::clicked, this, [] { platform::CurrentShell().Terminate(0); });
+    connect(Button2, &QPushButton::clicked, this, &Tseccari::Button2Click);
     connect(B1, &QAction::triggered, this, [this] { Olay([this] { BakiyeleriniGoster(); }); });
     connect(C1, &QAction::triggered, this, [this] { Olay([this] { C1Click(); }); });
     connect(CariAlSatTablosuSatcl1, &QAction::triggered, this,
@@ -211,6 +230,14 @@ Tseccari::Tseccari(QWidget *owner) : QDialog(owner)
         button->setDefault(false);
     }
     NEdit1->setFocus();
+}
+
+void Tseccari::Button2Click()
+{
+    if (m_yer == Yer::Giris)
+        platform::CurrentShell().Terminate(0);
+    else
+        reject();
 }
 
 void Tseccari::showEvent(QShowEvent *event)
@@ -389,9 +416,10 @@ void Tseccari::CariTopluAlacakVadeleri1Click()
         RaporIndir(kCariOzetiRaporu, 0, tarih1, tarih1, satici);
 }
 
-bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi)
+bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi,
+                   Tseccari::Yer yer)
 {
-    Tseccari dialog(owner);
+    Tseccari dialog(owner, yer);
     dialog.bag = &bagc;
     dialog.bilgim = &sbilgi;
     try {

@@ -27,7 +27,11 @@ class Tseccari : public QDialog
     Q_OBJECT
 
 public:
-    explicit Tseccari(QWidget *owner);
+    // Where the picker is opened: at sign-in, giving up ends the program; from the main
+    // window it only closes the picker and the current customer stays.
+    enum class Yer { Giris, AnaPencere };
+
+    explicit Tseccari(QWidget *owner, Yer yer = Yer::AnaPencere);
 
     platform::Connection *bag = nullptr; // borrowed
     TSonucBilgisi *bilgim = nullptr;     // borrowed: choosing writes into it
@@ -86,9 +90,14 @@ private:
     // Runs an event's work; an error goes to the default error display.
     void Olay(const std::function<void()> &is);
 
+    // "Vazgeç": ends the program at sign-in, closes the picker elsewhere.
+    void Button2Click();
+
+    Yer m_yer;
     QHash<QString, QLabel *> m_degerler;
 };
 
 // Opens the picker on `bagc` for `sbilgi` (counters first); true when a customer was chosen.
 // A failure while counting goes to the default error display and the picker is not shown.
-bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi);
+bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi,
+                   Tseccari::Yer yer = Tseccari::Yer::AnaPencere);

@@ -48,6 +48,10 @@ private slots:
     void choosesOnlyARealCustomer();
     void showsTheFocusedCustomersBalance();
     void followsTheNewCustomerAfterASwitch();
+    void givesUpAsItsOpenerSays_data();
+    void givesUpAsItsOpenerSays();
+    void keepsTheWindowAsItWasWhenTheSwitchIsGivenUp_data();
+    void keepsTheWindowAsItWasWhenTheSwitchIsGivenUp();
 
 private:
     static std::unique_ptr<platform::DataSet> Customers();
@@ -257,6 +261,87 @@ void TestSeccari::followsTheNewCustomerAfterASwitch()
     for (int r = 0; r < sepet.RecordCount(); ++r)
         QCOMPARE(int(sepet.FieldByName("CARINO").IntAt(r)), chosenNo);
     QCOMPARE(Shell().errors, QStringList{});
+}
+
+Q_DECLARE_METATYPE(Tseccari::Yer)
+
+void TestSeccari::givesUpAsItsOpenerSays_data()
+{
+    QTest::addColumn<Tseccari::Yer>("yer");
+    QTest::addColumn<QString>("outcome"); // exit codes asked for|still shown|result
+    QTest::newRow("at sign-in the program ends") << Tseccari::Yer::Giris << "0|shown|rejected";
+    QTest::newRow("from the main window only the picker closes")
+        << Tseccari::Yer::AnaPencere << "|hidden|rejected";
+}
+
+void TestSeccari::givesUpAsItsOpenerSays()
+{
+    QFETCH(Tseccari::Yer, yer);
+    QFETCH(QString, outcome);
+    Tseccari dialog(nullptr, yer);
+    dialog.bag = &m_bagc;
+    dialog.bilgim = &m_bilgi;
+    dialog.show();
+    dialog.Button2->click();
+    QStringList codes;
+    for (int code : Shell().exitCodes)
+        codes << QString::number(code);
+    QCOMPARE(QStringList({codes.join(QLatin1Char(',')),
+                          dialog.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                          dialog.result() == QDialog::Rejected ? QStringLiteral("rejected")
+                                                               : QStringLiteral("accepted")})
+                 .join(QLatin1Char('|')),
+             outcome);
+    QCOMPARE(m_bilgi.CARINO(), 3);
+}
+
+void TestSeccari::keepsTheWindowAsItWasWhenTheSwitchIsGivenUp_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Vazgeç") << "button";
+    QTest::newRow("the window's close button") << "close";
+    QTest::newRow("the count fails") << "count fails";
+}
+
+void TestSeccari::keepsTheWindowAsItWasWhenTheSwitchIsGivenUp()
+{
+    QFETCH(QString, how);
+    testsupport::DemoServer server(120);
+    TForm1 form;
+    const platform::Connection satici = server.connectionFor(QStringLiteral("DEMO-PC-0001"));
+    *form.bagc = satici;
+    {
+        platform::Connection c = satici;
+        c.Open();
+        TServerMethods1Client proxy(&c);
+        form.sbilgi->Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0001")));
+    }
+    form.MusteriTipiKurallari();
+    form.show();
+    const int before = form.sbilgi->CARINO();
+    // Marks that a refresh of the header or a jump to the stock list would undo.
+    form.cariadilbl->setText(QStringLiteral("başlık olduğu gibi"));
+    form.sPageControl1->setCurrentWidget(form.ssepet);
+    form.sPageControl1->setTabText(0, QStringLiteral("7=Stok Listesi"));
+    if (how == QLatin1String("count fails"))
+        form.bagc->SetParam(QStringLiteral("Port"), QStringLiteral("1"));
+    else
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<Tseccari *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->CariListele();
+            if (how == QLatin1String("button"))
+                dialog->Button2->click();
+            else
+                dialog->close();
+        });
+    form.musteritusClick();
+    QCOMPARE(Shell().exitCodes, QList<int>{});
+    QCOMPARE(form.sbilgi->CARINO(), before);
+    QCOMPARE(form.cariadilbl->text(), QStringLiteral("başlık olduğu gibi"));
+    QCOMPARE(form.sPageControl1->currentWidget(), form.ssepet);
+    QCOMPARE(form.sPageControl1->tabText(0), QStringLiteral("7=Stok Listesi"));
+    QCOMPARE(Shell().errors.size(), how == QLatin1String("count fails") ? 1 : 0);
 }
 
 QTEST_MAIN(TestSeccari)
