@@ -180,18 +180,24 @@ platform::DataSet *Tayrinti_fatura::alt() const
 
 void Tayrinti_fatura::Yukle(platform::Connection &bagc, int carino, int idno)
 {
+    // A connection that does not open is told and the load skipped; a server's own error
+    // reaches the caller with its text.
     std::unique_ptr<platform::DataSet> satirlar;
-    SunucuCagrisi(bagc).Calistir([&](TServerMethods1Client &proxy) {
-        satirlar = proxy.Devral(proxy.FaturaGetir(carino, idno));
-    });
+    SunucuCagrisi(bagc)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            satirlar = proxy.Devral(proxy.FaturaGetir(carino, idno));
+        });
     if (satirlar) {
-        SayiBicimle(*satirlar);
         satirlar->Last(); // the labels read the last row copied
         cxGrid2->SetDataSet(std::move(satirlar));
     }
     std::unique_ptr<platform::DataSet> toplam;
-    SunucuCagrisi(bagc).Calistir(
-        [&](TServerMethods1Client &proxy) { toplam = proxy.Devral(proxy.FaturaAltGetir(idno)); });
+    SunucuCagrisi(bagc)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            toplam = proxy.Devral(proxy.FaturaAltGetir(idno));
+        });
     if (toplam) {
         toplam->Last();
         m_alt = std::move(toplam);
@@ -200,7 +206,6 @@ void Tayrinti_fatura::Yukle(platform::Connection &bagc, int carino, int idno)
 
 void Tayrinti_fatura::EnIyile()
 {
-    cxGrid2->BestFit();
     // A load that failed leaves no fields: the empty dataset raises the missing-field error.
     const platform::DataSet bos;
     const platform::DataSet &alt = m_alt ? *m_alt : bos;
@@ -215,6 +220,13 @@ void Tayrinti_fatura::EnIyile()
     _saticiadi->setText(Yazi(satirlar, "SATICIADI"));
     _evrakno->setText(Yazi(satirlar, "EVRAKNO"));
     _vadegun->setText(Yazi(satirlar, "STOKHAR_VADE"));
+    // The header labels above read the values as they came; the grid shows amounts formatted,
+    // and fits its columns to the formatted text.
+    if (fatura() && fatura()->RecordCount() > 0) {
+        SayiBicimle(*fatura());
+        cxGrid2->RowsChanged(0, fatura()->RecordCount() - 1);
+    }
+    cxGrid2->BestFit();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         setGeometry(40, area.top() + 75, area.width() - 80, area.height() - 150);
@@ -224,8 +236,8 @@ void Tayrinti_fatura::EnIyile()
 void FaturaIncele(const SayfaBaglami &baglam, int idno)
 {
     Tayrinti_fatura pencere(baglam.pencere);
-    pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
     try {
+        pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
         pencere.EnIyile();
     } catch (const platform::Error &e) {
         platform::CurrentShell().ShowError(e.Message());

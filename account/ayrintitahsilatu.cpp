@@ -129,7 +129,7 @@ void Tayrinti_tahsilat::belgeyazClick()
             }
         });
     if (QFile::exists(dosya))
-        platform::CurrentShell().OpenUrl(QUrl::fromLocalFile(dosya));
+        BelgeyiAc(dosya);
 }
 
 void TahsilatIncele(const SayfaBaglami &baglam, int idno)

@@ -5,7 +5,9 @@
 #include "siparissatirlari.h"
 
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
 #include "platform/gridview.h"
+#include "platform/shell.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
@@ -48,18 +50,24 @@ platform::DataSet *Tayrinti_siparis::sepet() const
 
 void Tayrinti_siparis::Yukle(platform::Connection &bagc, int carino, int idno)
 {
+    // A connection that does not open is told and the load skipped; a server's own error
+    // reaches the caller with its text.
     std::unique_ptr<platform::DataSet> satirlar;
-    SunucuCagrisi(bagc).Calistir([&](TServerMethods1Client &proxy) {
-        satirlar = proxy.Devral(proxy.SiparisAyrintisi2(carino, idno));
-    });
+    SunucuCagrisi(bagc)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            satirlar = proxy.Devral(proxy.SiparisAyrintisi2(carino, idno));
+        });
     if (satirlar) {
         SayiBicimle(*satirlar);
         cxGrid2->SetDataSet(std::move(satirlar));
     }
-    SunucuCagrisi(bagc).Calistir([&](TServerMethods1Client &proxy) {
-        if (TSiparisDipAyrinti *dip = proxy.SiparisAytintisiDip(0, idno))
-            asagi->Kopyala(*dip);
-    });
+    SunucuCagrisi(bagc)
+        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Calistir([&](TServerMethods1Client &proxy) {
+            if (TSiparisDipAyrinti *dip = proxy.SiparisAytintisiDip(0, idno))
+                asagi->Kopyala(*dip);
+        });
 }
 
 void Tayrinti_siparis::SepetHesapla()
@@ -75,7 +83,12 @@ void Tayrinti_siparis::SepetHesapla()
 void SiparisIncele(const SayfaBaglami &baglam, int idno)
 {
     Tayrinti_siparis pencere(baglam.pencere);
-    pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
+    try {
+        pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+        return;
+    }
     pencere.SepetHesapla();
     pencere.exec();
 }

@@ -50,6 +50,6 @@ QString RaporIndir(platform::Connection &bag, const TSonucBilgisi &bilgim, int r
         });
     if (!yazildi || !QFile::exists(dosya))
         return QString();
-    platform::CurrentShell().OpenUrl(QUrl::fromLocalFile(dosya));
+    BelgeyiAc(dosya);
     return dosya;
 }

@@ -106,6 +106,15 @@ QString BelgelerKlasoru()
     return platform::os::DocumentsFolder();
 }
 
+void BelgeyiAc(const QString &dosya)
+{
+    if (platform::CurrentShell().OpenUrl(QUrl::fromLocalFile(dosya)))
+        return;
+    MesajGoster(QStringLiteral("Belge açılamadı. Dosya kaydedildi: ") +
+                    QDir::toNativeSeparators(dosya),
+                2, {platform::DialogButton::Ok}, platform::DialogButton::Ok);
+}
+
 QString UrlKodla(const QString &url)
 {
     // Scheme and host stay as they are; path and query get percent escapes where needed.

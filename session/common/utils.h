@@ -38,6 +38,11 @@ QString BilgisayarIdAlFrom(const std::function<QString()> &diskSerial,
 QString VeriKlasoru();     // the per-user data folder ".../velkor", created when missing
 QString BelgelerKlasoru(); // the Documents folder
 
+// Opens a document the program has just saved with the desktop's program for it. When the
+// desktop has none, an information box says where the file was saved, so that the user is
+// not left with nothing.
+void BelgeyiAc(const QString &dosya);
+
 // Browser routines.
 QString UrlKodla(const QString &url);
 QString ChromeYolu();

@@ -34,6 +34,7 @@ private slots:
     void keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne_data();
     void keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne();
     void reportsAReceiptServerThatCannotBeReached();
+    void saysWhereTheReceiptIsWhenNothingOpensIt();
     void showsNoInvoiceWhoseTotalsAreMissing_data();
     void showsNoInvoiceWhoseTotalsAreMissing();
 
@@ -139,6 +140,21 @@ void TestEvrakPencereleri::keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne()
     QVERIFY(Shell().errors.isEmpty());
 }
 
+void TestEvrakPencereleri::saysWhereTheReceiptIsWhenNothingOpensIt()
+{
+    m_methods.ReturnsStream("SAnalPosPdfVer", QByteArray("%PDF-1.4\n"), 9);
+    Shell().openUrlAnswer = false;
+    Tayrinti_tahsilat f(m_pencere.get());
+    f.Yukle(m_bagc, 55);
+    f.belgeyaz->click();
+    QVERIFY(QFile::exists(Dosya()));
+    QCOMPARE(Shell().messages.size(), 1);
+    QCOMPARE(Shell().messages[0].kind, 2); // information
+    QCOMPARE(Shell().messages[0].text, QStringLiteral("Belge açılamadı. Dosya kaydedildi: ") +
+                                           QDir::toNativeSeparators(Dosya()));
+    QVERIFY(Shell().errors.isEmpty());
+}
+
 void TestEvrakPencereleri::reportsAReceiptServerThatCannotBeReached()
 {
     Tayrinti_tahsilat f(m_pencere.get());
@@ -157,15 +173,16 @@ void TestEvrakPencereleri::reportsAReceiptServerThatCannotBeReached()
 void TestEvrakPencereleri::showsNoInvoiceWhoseTotalsAreMissing_data()
 {
     QTest::addColumn<bool>("hataVerir"); // the totals call fails, or answers without TOPLAM
-    QTest::addColumn<int>("mesajlar");
-    QTest::newRow("the totals call fails") << true << 1;
-    QTest::newRow("the totals lack a field") << false << 0;
+    QTest::addColumn<QString>("hata");   // the one error shown
+    // The server's own text, once, and not the connection message.
+    QTest::newRow("the totals call fails") << true << "Evrak yok";
+    QTest::newRow("the totals lack a field") << false << "Field 'TOPLAM' not found";
 }
 
 void TestEvrakPencereleri::showsNoInvoiceWhoseTotalsAreMissing()
 {
     QFETCH(bool, hataVerir);
-    QFETCH(int, mesajlar);
+    QFETCH(QString, hata);
     m_methods.ReturnsTable(
         "FaturaGetir",
         Tablo(R"({"columns":[{"name":"OEMNO","type":"String"},{"name":"EVRAKNO","type":"String"},)"
@@ -185,8 +202,8 @@ void TestEvrakPencereleri::showsNoInvoiceWhoseTotalsAreMissing()
     FaturaIncele({m_pencere.get(), &m_bilgi, &m_bagc}, 90);
     QTest::qWait(30);
     QVERIFY(!acildi);
-    QCOMPARE(Shell().messages.size(), mesajlar);
-    QCOMPARE(Shell().errors, QStringList{QStringLiteral("Field 'TOPLAM' not found")});
+    QCOMPARE(Shell().messages.size(), 0);
+    QCOMPARE(Shell().errors, QStringList{hata});
     QCOMPARE(m_methods.LastCall("FaturaGetir")->Int("carino"), 21);
     QCOMPARE(m_methods.LastCall("FaturaGetir")->Int("idnosu"), 90);
     QCOMPARE(m_methods.LastCall("FaturaAltGetir")->Int("idnosu"), 90);

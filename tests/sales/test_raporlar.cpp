@@ -40,6 +40,7 @@ private slots:
 
     void namesTheFileByTheSumOfReportAndCustomer_data();
     void namesTheFileByTheSumOfReportAndCustomer();
+    void saysWhereTheReportIsWhenNothingOpensIt();
     void writesOnlyADocumentOfTheAnnouncedLength_data();
     void writesOnlyADocumentOfTheAnnouncedLength();
     void letsAConnectionFailureReachTheDefaultDisplay();
@@ -185,6 +186,20 @@ void TestRaporlar::namesTheFileByTheSumOfReportAndCustomer()
         path);
     QCOMPARE(FileAt(path), pdf);
     QCOMPARE(Shell().openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(Shell().messages.size(), 0);
+}
+
+void TestRaporlar::saysWhereTheReportIsWhenNothingOpensIt()
+{
+    const QString path = RaporDosyasi(6, 0);
+    m_methods.ReturnsStream("RaporGetir", QByteArray("%PDF-1.4 report"));
+    Shell().openUrlAnswer = false;
+    QCOMPARE(RaporIndir(m_bagc, m_bilgi, 6, 0, QDate(2026, 3, 1), QDate(2026, 3, 1), "."), path);
+    QCOMPARE(FileAt(path), QByteArray("%PDF-1.4 report"));
+    QCOMPARE(Shell().messages.size(), 1);
+    QCOMPARE(Shell().messages[0].kind, 2); // information
+    QCOMPARE(Shell().messages[0].text, QStringLiteral("Belge açılamadı. Dosya kaydedildi: ") +
+                                           QDir::toNativeSeparators(path));
 }
 
 void TestRaporlar::writesOnlyADocumentOfTheAnnouncedLength_data()
