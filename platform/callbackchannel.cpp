@@ -47,15 +47,16 @@ std::chrono::milliseconds CallbackChannel::RetryPause(int failures)
     return std::min<std::chrono::milliseconds>(1000ms * (1 << doublings), 30s);
 }
 
-void CallbackChannel::RegisterCallback(const Connection &connection, Callback callback)
+void CallbackChannel::RegisterCallback(const Connection &connection, Callback callback,
+                                       ReturnHook onReturn)
 {
     UnregisterCallback();
     {
         const std::lock_guard lock(m_lock);
         m_stopping = false;
     }
-    m_thread =
-        std::thread(&CallbackChannel::Run, this, Connection(connection), std::move(callback));
+    m_thread = std::thread(&CallbackChannel::Run, this, Connection(connection), std::move(callback),
+                           std::move(onReturn));
 }
 
 void CallbackChannel::UnregisterCallback()
@@ -83,11 +84,12 @@ bool CallbackChannel::Pause(std::chrono::milliseconds pause)
     return !m_wake.wait_for(lock, pause, [this] { return m_stopping; });
 }
 
-void CallbackChannel::Run(Connection connection, Callback callback)
+void CallbackChannel::Run(Connection connection, Callback callback, ReturnHook onReturn)
 {
     const QString path = Path();
     QByteArray reply = QByteArrayLiteral("null"); // nothing to answer before the first message
     int failures = 0;
+    bool away = false; // dropped since the last poll that the server answered
     for (;;) {
         {
             const std::lock_guard lock(m_lock);
@@ -99,6 +101,10 @@ void CallbackChannel::Run(Connection connection, Callback callback)
         try {
             if (!connection.Connected())
                 connection.Open();
+            if (away && onReturn) {
+                away = false;
+                onReturn();
+            }
             QByteArray answer;
             const int status = connection.Post(path, reply, answer, int(m_pollTimeout.count()));
             if (status == 200) {
@@ -120,6 +126,7 @@ void CallbackChannel::Run(Connection connection, Callback callback)
                 break;
         }
         if (dropped) {
+            away = true;
             connection.Close();
             if (!Pause(RetryPause(++failures)))
                 break;

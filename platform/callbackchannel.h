@@ -18,7 +18,8 @@ namespace platform {
 // port, with the connection's credentials, hands every message to the callback on that thread
 // and sends the callback's answer with the next poll. A dropped channel (server restarted,
 // network gone, an error answer) is registered again after a pause that grows from one second
-// to thirty; nothing is shown for it.
+// to thirty; nothing is shown for it. Messages broadcast while the channel was away reached
+// nobody, so once it is back the return hook runs (on the channel's thread), once per return.
 class CallbackChannel
 {
 public:
@@ -30,9 +31,13 @@ public:
     CallbackChannel(const CallbackChannel &) = delete;
     CallbackChannel &operator=(const CallbackChannel &) = delete;
 
+    // Runs when the channel is back after a drop, just before its first poll is sent.
+    using ReturnHook = std::function<void()>;
+
     // Starts listening with a copy of `connection` (host, port, credentials). A second
     // registration replaces the first.
-    void RegisterCallback(const Connection &connection, Callback callback);
+    void RegisterCallback(const Connection &connection, Callback callback,
+                          ReturnHook onReturn = {});
     // Stops listening; a poll under way is broken off. Waits for the thread to end.
     void UnregisterCallback();
     bool Registered() const;
@@ -51,7 +56,7 @@ public:
     static QByteArray Body(const QJsonValue &value);
 
 private:
-    void Run(Connection connection, Callback callback);
+    void Run(Connection connection, Callback callback, ReturnHook onReturn);
     // Sleeps for `pause` unless stopped meanwhile; false when stopped.
     bool Pause(std::chrono::milliseconds pause);
 

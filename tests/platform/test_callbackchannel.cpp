@@ -124,18 +124,29 @@ void TestCallbackChannel::comesBackAfterTheServerRestarts()
     testsupport::DemoServer server;
     platform::CallbackChannel channel(QStringLiteral("Holvaro"), QStringLiteral("HolvaroId"));
     std::atomic<int> received = 0;
-    channel.RegisterCallback(server.connection(), [&](const QJsonValue &) {
-        ++received;
-        return QJsonValue(true);
-    });
+    std::atomic<int> returns = 0;
+    channel.RegisterCallback(
+        server.connection(),
+        [&](const QJsonValue &) {
+            ++received;
+            return QJsonValue(true);
+        },
+        [&] { ++returns; });
     QVERIFY(Deliver(server.server(), received, 0, QStringLiteral("ilk"), 10s));
+    QCOMPARE(returns.load(), 0); // the first registration is no return
 
     // Down during a held poll, then away long enough for a few failed attempts.
     server.server().stop();
     QTest::qWait(3500);
     server.server().start();
-    QVERIFY2(Deliver(server.server(), received, 1, QStringLiteral("geri"), 35s),
-             "the channel was not registered again within 30 s");
+    // Back within seconds (attempts 1, 2 and 4 s apart), and told once that it is back:
+    // what was broadcast while it was away reached nobody.
+    QTRY_COMPARE_WITH_TIMEOUT(returns.load(), 1, 8000);
+    QVERIFY2(Deliver(server.server(), received, 1, QStringLiteral("geri"), 5s),
+             "the channel was not registered again within seconds");
+    server.server().broadcast(QStringLiteral("bir daha"));
+    QTRY_COMPARE_WITH_TIMEOUT(received.load() >= 3, true, 5000);
+    QCOMPARE(returns.load(), 1);
 }
 
 QTEST_MAIN(TestCallbackChannel)
