@@ -1,6 +1,7 @@
 #include "caribakiyeuyari.h"
 
 #include "platform/connection.h"
+#include "platform/core/numberformat.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
@@ -31,7 +32,7 @@ void CariBakiyeUyari::CariBakiyeUyariBak(const platform::Connection &bagc, int c
             },
             [label = m_label, sonBakis = m_sonBakis, bakis, metin](bool basarili) {
                 if (label && *sonBakis == bakis && basarili)
-                    label->setText(*metin);
+                    label->setText(platform::LocaliseTurkishAmounts(*metin));
             });
 }
 
@@ -53,5 +54,5 @@ std::optional<QString> CariVadeUyarisiAl(platform::Connection &baglanti, int car
                            });
     if (!acildi)
         return std::nullopt;
-    return tamam ? metin : QString();
+    return tamam ? platform::LocaliseTurkishAmounts(metin) : QString();
 }

@@ -1,5 +1,7 @@
 #include "numberformat.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -243,6 +245,29 @@ double RoundToCents(double value, const QLocale &locale)
     bool ok = false;
     const double result = locale.toDouble(text, &ok);
     return ok ? result : RoundHalfAwayFromZero(value, 2);
+}
+
+QString LocaliseTurkishAmounts(const QString &text, const QLocale &locale)
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    if (locale.decimalPoint() == turkish.decimalPoint() &&
+        locale.groupSeparator() == turkish.groupSeparator())
+        return text;
+    // Whole groups of three after the first, exactly two decimals, not part of a longer
+    // number or a code: "31.12.2026", "1,5" and "AB-12,34X" are no amounts.
+    static const QRegularExpression amount(
+        QStringLiteral(R"((?<![\w.,-])-?\d{1,3}(?:\.\d{3})*,\d{2}(?!\w|[.,]\d))"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = amount.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        bool ok = false;
+        const double value = turkish.toDouble(m.captured(), &ok);
+        out += text.mid(from, m.capturedStart() - from);
+        out += ok ? FormatFloat(QStringLiteral("#,###,##0.00"), value, locale) : m.captured();
+        from = m.capturedEnd();
+    }
+    return out + text.mid(from);
 }
 
 } // namespace platform

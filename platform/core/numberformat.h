@@ -24,4 +24,9 @@ double RoundToCents(double value, const QLocale &locale = QLocale());
 // shortest decimal representation (so 2.675 gives 2.68).
 double RoundHalfAwayFromZero(double value, int decimals);
 
+// A text from the wholesaler, whose amounts are written the Turkish way ("1.234,56"), with
+// each such amount written again by the picture "#,###,##0.00" of `locale`, so that a window
+// shows every number with one rule. Other digits (dates, days, codes) are left alone.
+QString LocaliseTurkishAmounts(const QString &text, const QLocale &locale = QLocale());
+
 } // namespace platform

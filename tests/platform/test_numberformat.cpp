@@ -19,6 +19,8 @@ private slots:
     void roundsToCentsHalfAwayFromZero();
     void roundsHalfAwayFromZeroByTheDigitsShown_data();
     void roundsHalfAwayFromZeroByTheDigitsShown();
+    void writesTheWholesalersAmountsByTheUsersLocale_data();
+    void writesTheWholesalersAmountsByTheUsersLocale();
 };
 
 static const QLocale kTurkish(QLocale::Turkish, QLocale::Turkey);
@@ -136,6 +138,35 @@ void TestNumberFormat::roundsHalfAwayFromZeroByTheDigitsShown()
     const double rounded = platform::RoundHalfAwayFromZero(value, decimals);
     QCOMPARE(rounded, expected);
     QCOMPARE(std::signbit(rounded), std::signbit(expected));
+}
+
+void TestNumberFormat::writesTheWholesalersAmountsByTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString warning = QStringLiteral(
+        "Vadesi geçmiş 12.345,60 TL borcunuz bulunmaktadır. En eski vade: 31.12.2026 (24 gün)");
+    QTest::newRow("Turkish: as sent") << "tr_TR" << warning << warning;
+    QTest::newRow("English: the amount only")
+        << "en_US" << warning
+        << "Vadesi geçmiş 12,345.60 TL borcunuz bulunmaktadır. En eski vade: 31.12.2026 (24 gün)";
+    QTest::newRow("German keeps the Turkish marks") << "de_DE" << warning << warning;
+    QTest::newRow("several, negative, under one thousand, at the ends") << "en_US"
+                                                                        << "-1.000.000,00 ve 5,07"
+                                                                        << "-1,000,000.00 ve 5.07";
+    QTest::newRow("not amounts: one decimal, three decimals, a code, a bare number")
+        << "en_US"
+        << "1,5 / 2,125 / AB-12,34X9 / 1234"
+        << "1,5 / 2,125 / AB-12,34X9 / 1234";
+}
+
+void TestNumberFormat::writesTheWholesalersAmountsByTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(platform::LocaliseTurkishAmounts(text, QLocale(locale)), shown);
 }
 
 QTEST_GUILESS_MAIN(TestNumberFormat)
