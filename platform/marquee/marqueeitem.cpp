@@ -179,6 +179,9 @@ void TMarqueeItem::PrepareHTML()
     document.OnGetImage = [&m](TSimpleHTML &, const QString &uri, QImage &image) {
         m.DoImage(uri, image);
     };
+    // The item is drawn once into its picture: its pauses are kept for the ticker to hold.
+    m_pauseMs = 0;
+    document.OnPause = [this](int milliseconds) { m_pauseMs += milliseconds; };
     html::Canvas measuring(&MeasuringSurface(), m.font(), m.TextColor());
     const QSize extent = document.Extend(measuring);
     const int average = QFontMetrics(m.font(), &MeasuringSurface()).averageCharWidth();

@@ -36,6 +36,9 @@ public:
     // The rendered size; renders the item first when it is not yet.
     QSize Size();
     const QImage &Bitmap() const { return m_bitmap; }
+    // How long the ticker holds still once this item is wholly in view (the HTML's DUR tags,
+    // 500 ms each); 0 for an item without one. Known once the item is rendered.
+    int PauseMs() const { return m_pauseMs; }
 
     virtual void DrawAt(QPainter &painter, int x, int y);
     // The link at a point of the item (item coordinates).
@@ -58,5 +61,6 @@ private:
     QImage m_bitmap;
     std::unique_ptr<TSimpleLinks> m_links;
     QSize m_size;
+    int m_pauseMs = 0;
     bool m_prepared = false;
 };

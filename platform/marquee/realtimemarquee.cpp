@@ -174,11 +174,26 @@ void TRealTimeMarquee::Tick()
         if (!m_tickPending || m_items->Count() == 0)
             return;
         m_tickPending = false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_holdUntil) {
+            UpdateTimer();
+            return;
+        }
         // A hidden control hears of its new size only when shown.
         if (Extent() != m_gapExtent)
             Resized();
+        const int newest = m_scroller.newestIndex;
+        const int reached = m_scroller.newestOffset;
         const MarqueeScroller::TickResult result = m_scroller.Tick(
             m_items->Count(), Extent(), [this](int index) { return LengthOf(index); }, m_active);
+        // The newest item has just come wholly into view: it holds there for its pause.
+        if (m_scroller.visibleCount > 0 && m_scroller.newestIndex == newest) {
+            const int length = LengthOf(newest);
+            if (TMarqueeItem *item = m_items->Items(newest); item && item->PauseMs() > 0 &&
+                                                             reached < length &&
+                                                             m_scroller.newestOffset >= length)
+                m_holdUntil = now + std::chrono::milliseconds(item->PauseMs());
+        }
         // Move what is already on screen; Qt paints the strip that comes into view.
         const int step = m_scroller.step;
         if (m_orientation == moVertical)

@@ -7,6 +7,7 @@
 #include <QRecursiveMutex>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -126,6 +127,8 @@ private:
     MarqueeScroller m_scroller;
     QTimer m_timer;
     bool m_tickPending = false;
+    // Ticks before this moment move nothing: an item with a pause came wholly into view.
+    std::chrono::steady_clock::time_point m_holdUntil;
     bool m_active = false;
     unsigned m_interval = 10;
     int m_spacing = 100;

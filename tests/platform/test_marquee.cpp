@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +93,8 @@ class TestMarquee : public QObject
 private slots:
     void init() { m_shell = std::make_unique<testsupport::ShellGuard>(); }
     void cleanup() { m_shell.reset(); }
+    void holdsStillOnceAnItemWithAPauseIsInView_data();
+    void holdsStillOnceAnItemWithAPauseIsInView();
 
     void movesItemsThroughTheirGaps_data();
     void movesItemsThroughTheirGaps();
@@ -195,6 +198,42 @@ void TestMarquee::tickerRaisesTheWrapTwiceAndStops()
     QCoreApplication::processEvents(); // the wrap is posted to the window
     QCOMPARE(wraps.count(), 2);
     QCOMPARE(m->VisibleCount(), 0);
+}
+
+void TestMarquee::holdsStillOnceAnItemWithAPauseIsInView_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("pause");
+    QTest::newRow("no DUR") << "<B>Kampanya</B>" << 0;
+    QTest::newRow("one DUR") << "<DUR><B>Kampanya</B></DUR>" << 500;
+    QTest::newRow("two DURs") << "<DUR>Yeni</DUR> <DUR>Kampanya</DUR>" << 1000;
+}
+
+void TestMarquee::holdsStillOnceAnItemWithAPauseIsInView()
+{
+    QFETCH(QString, html);
+    QFETCH(int, pause);
+    QWidget parent;
+    TRealTimeMarquee *m = TickerWith(parent, html);
+    m->SetActive(true);
+    TMarqueeItem *item = m->Items().Items(0);
+    const int length = item->Size().width();
+    QCOMPARE(item->PauseMs(), pause);
+    QVERIFY(TickUntil(*m, [m, length] { return m->Position().newestOffset >= length; }));
+    const int reached = m->Position().newestOffset;
+    QElapsedTimer held;
+    held.start();
+    for (int i = 0; i < 5; ++i)
+        m->Tick();
+    if (pause == 0) {
+        QCOMPARE(m->Position().newestOffset, reached + 5 * m->Step());
+        return;
+    }
+    QCOMPARE(m->Position().newestOffset, reached); // still, while the pause lasts
+    QTest::qWait(pause / 2 - int(held.elapsed())); // the ticker's own timer ticks meanwhile
+    QCOMPARE(m->Position().newestOffset, reached);
+    QTRY_VERIFY_WITH_TIMEOUT(m->Position().newestOffset > reached, pause + 500);
+    QVERIFY(held.elapsed() >= pause - 50);
 }
 
 void TestMarquee::narrowerTickerKeepsThePositionOfTheNewestItem()
