@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,13 +68,17 @@ Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::F
     Label1->setFont(title);
     layout->addWidget(Label1);
 
-    cxImage1 = new QLabel(this);
+    m_resimAlani = new QScrollArea(this);
+    m_resimAlani->setFrameShape(QFrame::NoFrame);
+    m_resimAlani->setAlignment(Qt::AlignCenter);
+    m_resimAlani->setFocusPolicy(Qt::NoFocus);
+    cxImage1 = new QLabel(m_resimAlani);
     cxImage1->setAlignment(Qt::AlignCenter);
     cxImage1->setCursor(Qt::PointingHandCursor);
     cxImage1->setFocusPolicy(Qt::NoFocus);
-    cxImage1->setMinimumSize(1, 1);
     cxImage1->installEventFilter(this);
-    layout->addWidget(cxImage1, 1);
+    m_resimAlani->setWidget(cxImage1);
+    layout->addWidget(m_resimAlani, 1);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1xx"));
@@ -99,12 +105,22 @@ Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::F
     row->addWidget(gifstokara);
     row->addWidget(Label2);
     row->addStretch(1);
+    zoom = new QSlider(Qt::Horizontal, panel);
+    zoom->setObjectName(QStringLiteral("zoom"));
+    zoom->setRange(100, 300);
+    zoom->setSingleStep(25);
+    zoom->setPageStep(50);
+    zoom->setFixedWidth(120);
+    zoom->setFocusPolicy(Qt::NoFocus);
+    zoom->setToolTip(QStringLiteral("Yakınlaştır"));
+    row->addWidget(zoom);
     row->addWidget(Button1xxx);
     layout->addWidget(panel);
 
     connect(Button1, &QToolButton::clicked, this, &Tacilisreklam::Button1Click);
     connect(Button2, &QToolButton::clicked, this, &Tacilisreklam::Button2Click);
     connect(Button1xxx, &QPushButton::clicked, this, &Tacilisreklam::Button1xxxClick);
+    connect(zoom, &QSlider::valueChanged, this, &Tacilisreklam::ResmiYerlestir);
     if (owner) {
         const QRect frame = owner->window()->geometry();
         move(frame.center() - rect().center());
@@ -165,13 +181,18 @@ void Tacilisreklam::REsimGoster(int i)
 
 void Tacilisreklam::ResmiYerlestir()
 {
+    const QSize alan = m_resimAlani->viewport()->size();
     if (m_resim.isNull()) {
         cxImage1->clear();
+        cxImage1->resize(alan);
         return;
     }
-    // Fitted into the picture area, never enlarged beyond what fills it.
-    cxImage1->setPixmap(QPixmap::fromImage(
-        m_resim.scaled(cxImage1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    // Fitted into the picture area at 100 %, larger by the zoom; the area scrolls then.
+    const QSize sigan = m_resim.size().scaled(alan, Qt::KeepAspectRatio);
+    const QSize boy = sigan * (zoom->value() / 100.0);
+    cxImage1->setPixmap(
+        QPixmap::fromImage(m_resim.scaled(boy, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    cxImage1->resize(boy.expandedTo(alan));
 }
 
 void Tacilisreklam::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,8 @@
 #include <memory>
 
 class QLabel;
+class QScrollArea;
+class QSlider;
 class QToolButton;
 class QPushButton;
 class TSonucBilgisi;
@@ -45,6 +47,7 @@ public:
 
     QLabel *Label1;
     QLabel *cxImage1;
+    QSlider *zoom; // 100 % fits the picture into its area; more shows it larger, scrolling
     QToolButton *Button1;
     QToolButton *Button2;
     platform::BusyIndicator *gifstokara;
@@ -62,6 +65,7 @@ private:
 
     bool m_yukleniyor = false;
     QImage m_resim;
+    QScrollArea *m_resimAlani;
 };
 
 // What the main window does with a target of an advert or an announcement.

@@ -15,10 +15,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 
 using testsupport::OlanaKadar;
 
@@ -121,6 +123,12 @@ void TestReklamlar::pagesThroughTheDemoAdverts()
     QCOMPARE(reklam.arama, QStringLiteral("#KAMPANYA#"));
     QVERIFY(!reklam.Label1->text().isEmpty());
     QVERIFY(reklam.cxImage1->pixmap().width() > 0);
+    // The zoom shows the picture larger than its area, which then scrolls.
+    const int sigan = reklam.cxImage1->pixmap().width();
+    reklam.zoom->setValue(200);
+    QVERIFY(std::abs(reklam.cxImage1->pixmap().width() - 2 * sigan) <= 1);
+    reklam.zoom->setValue(100);
+    QCOMPARE(reklam.cxImage1->pixmap().width(), sigan);
 
     QTest::keyClick(&reklam, Qt::Key_Left); // already on the first page
     QVERIFY(!reklam.Yukleniyor());
