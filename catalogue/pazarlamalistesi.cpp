@@ -150,7 +150,9 @@ PazarlamaListesi::PazarlamaListesi(const SayfaBaglami &baglam, Tur tur, QWidget 
     }
     grid->SetSummaries({{.field = QStringLiteral("OEM1"), .kind = platform::SummaryKind::Count}});
     layout->addWidget(grid);
-    sayfakiti::GenislikKuraliBagla(*grid);
+    // The new stocks lay their columns out even while loading; the campaign list waits.
+    sayfakiti::GenislikKuraliBagla(*grid,
+                                   yeniler ? sayfakiti::Her::Zaman : sayfakiti::Her::Etkinken);
     connect(grid, &platform::GridView::DoubleClicked, this, [this](int row, const QString &) {
         platform::DataSet *liste = grid->Data();
         if (liste && m_acici)
@@ -188,17 +190,29 @@ void PazarlamaListesi::MusteriTipiKurallari(int musteriTipi)
     grid->ApplyColumnRules(MusteriTipiKolonlari(m_tur), musteriTipi);
 }
 
+std::unique_ptr<platform::DataSet> PazarlamaListesi::YenileriGetir(TServerMethods1Client &proxy,
+                                                                   int carino)
+{
+    return proxy.Devral(proxy.YenilerVer2(carino));
+}
+
+std::unique_ptr<platform::DataSet>
+PazarlamaListesi::KampanyalilariGetir(TServerMethods1Client &proxy, int carino, int tip)
+{
+    return proxy.Devral(proxy.KampanyaliVer2(carino, tip));
+}
+
 void PazarlamaListesi::Yukle()
 {
     const int carino = m.sbilgi->CARINO();
     if (m_tur == Tur::Yeniler) {
         m_yukleme->Yukle(*m.bagc, [carino](TServerMethods1Client &proxy) {
-            return proxy.Devral(proxy.YenilerVer2(carino));
+            return YenileriGetir(proxy, carino);
         });
     } else {
         const int tip = m.sbilgi->MusteriTipi();
         m_yukleme->Yukle(*m.bagc, [carino, tip](TServerMethods1Client &proxy) {
-            return proxy.Devral(proxy.KampanyaliVer2(carino, tip));
+            return KampanyalilariGetir(proxy, carino, tip);
         });
     }
 }

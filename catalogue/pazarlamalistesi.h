@@ -9,9 +9,11 @@
 
 class QWidget;
 class SekmeYukleme;
+class TServerMethods1Client;
 
 namespace platform {
 class BusyIndicator;
+class DataSet;
 class GridView;
 } // namespace platform
 
@@ -44,6 +46,12 @@ public:
     platform::GridView *grid;
 
 private:
+    // The background part of the load, on a worker's proxy.
+    static std::unique_ptr<platform::DataSet> YenileriGetir(TServerMethods1Client &proxy,
+                                                            int carino);
+    static std::unique_ptr<platform::DataSet> KampanyalilariGetir(TServerMethods1Client &proxy,
+                                                                  int carino, int tip);
+
     SayfaBaglami m;
     Tur m_tur;
     QWidget *m_sayfa;

@@ -77,6 +77,22 @@ Duyurular::Duyurular(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyI
 
 Duyurular::~Duyurular() = default;
 
+void Duyurular::DuyurulariGetir(TServerMethods1Client &proxy, std::vector<Duyuru> &gelen)
+{
+    const std::unique_ptr<TAcilisEkranlariki> liste = proxy.Devral(proxy.AcilisEkranlarVer2());
+    if (!liste)
+        return;
+    for (const auto &ekran : liste->Ekranlar()) {
+        if (!ekran)
+            continue;
+        // One picture that is not hexadecimal text fails the whole load. Decoded here, so the
+        // page only draws.
+        gelen.push_back(
+            {ekran->Resim().isEmpty() ? QImage() : QImage::fromData(HexCoz(ekran->Resim())),
+             ekran->Baslik(), ekran->Arama()});
+    }
+}
+
 void Duyurular::sTabSheetduyuruShow()
 {
     if (*m_yukleniyor)
@@ -91,37 +107,21 @@ void Duyurular::sTabSheetduyuruShow()
     SunucuCagrisi(*m.bagc)
         .Ac(SunucuCagrisi::Acilis::Sessizce)
         .Hatada(SunucuCagrisi::Hata::Sessiz)
-        .ArkaPlanda(
-            [gelen](TServerMethods1Client &proxy) {
-                const std::unique_ptr<TAcilisEkranlariki> liste =
-                    proxy.Devral(proxy.AcilisEkranlarVer2());
-                if (!liste)
-                    return;
-                for (const auto &ekran : liste->Ekranlar()) {
-                    if (!ekran)
-                        continue;
-                    // One picture that is not hexadecimal text fails the whole load.
-                    // Decoded here, so the page only draws.
-                    gelen->push_back({ekran->Resim().isEmpty()
-                                          ? QImage()
-                                          : QImage::fromData(HexCoz(ekran->Resim())),
-                                      ekran->Baslik(), ekran->Arama()});
-                }
-            },
-            [self, gelen, running = m_yukleniyor](bool basarili) {
-                *running = false;
-                if (!self)
-                    return;
-                if (basarili)
-                    self->Doldur(*gelen);
-                self->cxGridduyuru->setUpdatesEnabled(true);
-                self->cxGridduyuru->setEnabled(true);
-                if (self->m_mesgul)
-                    self->m_mesgul->Stop();
-                if (!basarili)
-                    MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
-                                platform::DialogButton::Ok);
-            });
+        .ArkaPlanda([gelen](TServerMethods1Client &proxy) { DuyurulariGetir(proxy, *gelen); },
+                    [self, gelen, running = m_yukleniyor](bool basarili) {
+                        *running = false;
+                        if (!self)
+                            return;
+                        if (basarili)
+                            self->Doldur(*gelen);
+                        self->cxGridduyuru->setUpdatesEnabled(true);
+                        self->cxGridduyuru->setEnabled(true);
+                        if (self->m_mesgul)
+                            self->m_mesgul->Stop();
+                        if (!basarili)
+                            MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
+                                        platform::DialogButton::Ok);
+                    });
 }
 
 void Duyurular::Doldur(const std::vector<Duyuru> &duyurular)

@@ -10,6 +10,7 @@
 
 class QTableWidget;
 class QWidget;
+class TServerMethods1Client;
 
 namespace platform {
 class BusyIndicator;
@@ -43,6 +44,9 @@ public:
     QTableWidget *cxGridduyuru;
 
 private:
+    // The background part of the load: the announcements with their pictures decoded.
+    static void DuyurulariGetir(TServerMethods1Client &proxy, std::vector<Duyuru> &gelen);
+
     SayfaBaglami m;
     QWidget *m_sayfa;
     platform::BusyIndicator *m_mesgul;

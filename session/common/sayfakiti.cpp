@@ -10,8 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -89,10 +91,10 @@ void IcerigeGoreDoldurBagla(platform::GridView &grid)
         Qt::QueuedConnection);
 }
 
-void GenislikKuraliBagla(platform::GridView &grid)
+void GenislikKuraliBagla(platform::GridView &grid, Her ne_zaman)
 {
-    QObject::connect(&grid, &platform::GridView::Resized, &grid, [&grid] {
-        if (!grid.isEnabled())
+    QObject::connect(&grid, &platform::GridView::Resized, &grid, [&grid, ne_zaman] {
+        if (ne_zaman == Her::Etkinken && !grid.isEnabled())
             return;
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (screen && screen->geometry().width() > 1152)
@@ -100,6 +102,22 @@ void GenislikKuraliBagla(platform::GridView &grid)
         else
             grid.BestFit();
     });
+}
+
+QWidget *KaydirilanIcerik(QWidget *sayfa)
+{
+    auto *layout = new QVBoxLayout(sayfa);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *alan = new QScrollArea(sayfa);
+    alan->setObjectName(QStringLiteral("kaydirma"));
+    alan->setFrameShape(QFrame::NoFrame);
+    alan->setWidgetResizable(true);
+    alan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *icerik = new QWidget(alan);
+    icerik->setObjectName(QStringLiteral("icerik"));
+    alan->setWidget(icerik);
+    layout->addWidget(alan);
+    return icerik;
 }
 
 QWidget *DurumAciklamasi(QWidget *parent)

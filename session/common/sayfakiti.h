@@ -40,13 +40,18 @@ void GosterilinceYukle(QWidget *sayfa, QObject *baglam, std::function<void()> yu
 // on a worker, with a progress window that can cancel; the page stays usable meanwhile. A
 // failure is shown by the default error display. False when no file was chosen.
 bool ExcelKaydet(platform::GridView &grid);
+// The widget a tab page lays its content into: it fills `sayfa` and scrolls up and down
+// when the page is shorter than its content needs, so that a list keeps its minimum rows
+// (GridView::SetMinimumRows) and the panels under it stay reachable.
+QWidget *KaydirilanIcerik(QWidget *sayfa);
 // The status legend under a list: "Durum Açıklaması:" and each stock status picture with its
 // text, blanks as they stand. The caller places and colours the strip.
 QWidget *DurumAciklamasi(QWidget *parent);
 // Lays the grid's columns out by their weights on a screen wider than 1152 pixels, or to
-// their contents on a smaller one, each time the grid is resized while it is enabled (a grid
-// being loaded keeps its layout).
-void GenislikKuraliBagla(platform::GridView &grid);
+// their contents on a smaller one, each time the grid is resized: only while it is enabled
+// (a grid being loaded keeps its layout), or also while it is not (Her::Zaman).
+enum class Her { Etkinken, Zaman };
+void GenislikKuraliBagla(platform::GridView &grid, Her ne_zaman = Her::Etkinken);
 // Fits the columns to their contents and stretches them over the grid's width, each time the
 // grid is resized: the detail windows' lists. Judged afresh every time, so a layout pass made
 // before the window had its size leaves nothing behind.

@@ -8,6 +8,8 @@
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 using Tur = PazarlamaListesi::Tur;
@@ -28,6 +30,8 @@ private slots:
     void appliesTheCustomerTypeRules();
     void loadsOnEveryShowAndCountsTheRows_data();
     void loadsOnEveryShowAndCountsTheRows();
+    void laysOutItsColumnsWhileDisabledOnlyForNewItems_data();
+    void laysOutItsColumnsWhileDisabledOnlyForNewItems();
 
 private:
     std::unique_ptr<testsupport::DemoServer> m_server;
@@ -104,6 +108,37 @@ void TestPazarlamaListesi::appliesTheCustomerTypeRules()
     liste.MusteriTipiKurallari(type);
     QCOMPARE(liste.grid->IsColumnOffered(field), offered);
     QCOMPARE(liste.grid->IsColumnVisible(field), offered);
+}
+
+void TestPazarlamaListesi::laysOutItsColumnsWhileDisabledOnlyForNewItems_data()
+{
+    QTest::addColumn<int>("tur");
+    QTest::addColumn<bool>("laidOut");
+    QTest::newRow("new items: always") << int(Tur::Yeniler) << true;
+    QTest::newRow("campaign items: only while enabled") << int(Tur::Kampanyali) << false;
+}
+
+void TestPazarlamaListesi::laysOutItsColumnsWhileDisabledOnlyForNewItems()
+{
+    QFETCH(int, tur);
+    QFETCH(bool, laidOut);
+    testsupport::PageRig rig(m_server->connection(), QStringLiteral("x"));
+    PazarlamaListesi liste(rig.Baglam(), Tur(tur), rig.Page(), nullptr, nullptr);
+    rig.Show();
+    rig.SwitchToPage();
+    testsupport::OlanaKadar([&] { return liste.Yukleniyor(); });
+    testsupport::OlanaKadar([&] { return !liste.Yukleniyor(); });
+    QHeaderView &header = *liste.grid->Table().horizontalHeader();
+    // Widths no layout rule would give, then a resize while the grid is disabled (loading).
+    for (const int column : liste.grid->ShownColumns())
+        header.resizeSection(column, 11);
+    liste.grid->setEnabled(false);
+    liste.grid->resize(liste.grid->width() + 120, liste.grid->height());
+    QTest::qWait(50);
+    bool changed = false;
+    for (const int column : liste.grid->ShownColumns())
+        changed = changed || header.sectionSize(column) != 11;
+    QCOMPARE(changed, laidOut);
 }
 
 void TestPazarlamaListesi::loadsOnEveryShowAndCountsTheRows_data()
