@@ -129,9 +129,11 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
                            QObject *parent)
     : QObject(parent), m(baglam), m_sayfa(sayfa), m_araedit(araedit)
 {
-    auto *layout = new QVBoxLayout(m_sayfa);
+    // A short window scrolls the page rather than leave the list a row or two.
+    QWidget *icerik = sayfakiti::KaydirilanIcerik(m_sayfa);
+    auto *layout = new QVBoxLayout(icerik);
     layout->setContentsMargins(0, 0, 0, 0);
-    cxGrid2 = new platform::GridView(Kolonlar(), m_sayfa);
+    cxGrid2 = new platform::GridView(Kolonlar(), icerik);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     platform::GridAppearance look;
     look.showFocusRect = false;
@@ -141,9 +143,10 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
         {{.field = QStringLiteral("VERILISTARIHI"), .kind = platform::SummaryKind::Count},
          {.field = QStringLiteral("MIKTAR"), .kind = platform::SummaryKind::Sum},
          {.field = QStringLiteral("NETTUTAR"), .kind = platform::SummaryKind::Sum}});
+    cxGrid2->SetMinimumRows(8);
     layout->addWidget(cxGrid2, 1);
 
-    auto *panelsec = new QWidget(m_sayfa);
+    auto *panelsec = new QWidget(icerik);
     KoyuZemin(panelsec);
     auto *sec = new QHBoxLayout(panelsec);
     Button4 = new QPushButton(QStringLiteral("Hepsini Seç"), panelsec);
@@ -156,12 +159,13 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     uyari.setPixelSize(16);
     lbluyarbakiye->setFont(uyari);
     lbluyarbakiye->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbluyarbakiye->setWordWrap(true); // a narrow window gets two lines, not half a word
     sec->addWidget(Button4);
     sec->addWidget(Button5);
     sec->addWidget(lbluyarbakiye, 1);
     layout->addWidget(panelsec);
 
-    auto *panel4 = new QWidget(m_sayfa);
+    auto *panel4 = new QWidget(icerik);
     KoyuZemin(panel4);
     auto *bottom = new QHBoxLayout(panel4);
     auto *mesaj = new QGroupBox(QStringLiteral("Mesaj"), panel4);
@@ -225,6 +229,12 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     connect(hepsi, &QAction::triggered, this, &SepetSayfasi::HepsiniSil1Click);
     connect(cxGrid2, &platform::GridView::DoubleClicked, this,
             [this](int, const QString &) { Deitir1Click(); });
+    // Space turns the focused line's mark, as a double click on "Seç" does.
+    cxGrid2->SetSpaceSignals(true);
+    connect(cxGrid2, &platform::GridView::SpacePressed, this, [this](int row) {
+        if (sepet() && row < sepet()->RecordCount())
+            SecimiCevir(row);
+    });
     connect(Button4, &QPushButton::clicked, this, &SepetSayfasi::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &SepetSayfasi::Button5Click);
     connect(Button2, &QPushButton::clicked, this, &SepetSayfasi::Button2Click);
@@ -306,8 +316,13 @@ void SepetSayfasi::Deitir1Click()
         emit SatirAc(sirano);
         return;
     }
+    SecimiCevir(row);
+}
+
+void SepetSayfasi::SecimiCevir(int row)
+{
     // A mark of 0 becomes 1; anything else (1, 2, empty) becomes 0.
-    const platform::Field &sec = data.FieldByName(QStringLiteral("SEC"));
+    const platform::Field &sec = sepet()->FieldByName(QStringLiteral("SEC"));
     const int value = !sec.IsNullAt(row) && sec.IntAt(row) == 0 ? 1 : 0;
     Isaretle(row, value);
     SepetToplamHesapla();

@@ -78,6 +78,8 @@ signals:
 private:
     void HepsiniIsaretle(int value);
     void Isaretle(int row, int value);
+    // Turns one line's mark (the double click on "Seç", or Space on the line).
+    void SecimiCevir(int row);
 
     SayfaBaglami m;
     QWidget *m_sayfa;

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -195,6 +196,7 @@ void GridView::ApplyAppearance()
     m_indicator->SetAppearance(a);
     m_header->setFixedHeight(a.headerHeight);
     m_header->setVisible(a.showHeader);
+    UpdateMinimumHeight();
     SetRowHeight(a.rowHeight);
 
     // The chooser button needs the corner above the indicator, so it widens the strip.
@@ -210,6 +212,24 @@ void GridView::SetRowHeight(int pixels)
 {
     m_appearance.rowHeight = pixels;
     m_indicator->setDefaultSectionSize(pixels);
+    UpdateMinimumHeight();
+}
+
+void GridView::SetMinimumRows(int rows)
+{
+    m_minimumRows = rows;
+    UpdateMinimumHeight();
+}
+
+void GridView::UpdateMinimumHeight()
+{
+    if (m_minimumRows <= 0)
+        return;
+    const int header = m_appearance.showHeader ? m_appearance.headerHeight : 0;
+    const int footer = m_footer->isVisibleTo(this) ? m_footer->sizeHint().height() : 0;
+    const int scrollBar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    setMinimumHeight(header + m_minimumRows * RowHeight() + footer + scrollBar +
+                     2 * m_table->frameWidth());
 }
 
 int GridView::RowHeight() const
@@ -249,6 +269,7 @@ void GridView::SetSorting(bool on)
 void GridView::SetFooter(bool shown)
 {
     m_footer->setVisible(shown);
+    UpdateMinimumHeight();
 }
 
 void GridView::SetSummaries(std::vector<GridSummary> summaries)
@@ -700,11 +721,19 @@ QModelIndex GridView::ShownIndex(int sourceRow, int column)
 
 bool GridView::eventFilter(QObject *watched, QEvent *event)
 {
-    // On a group row the keys open and close the group: right or +, left or -, Enter turns.
-    if (watched != m_table || event->type() != QEvent::KeyPress || m_table->model() != m_groups)
+    if (watched != m_table || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const QModelIndex current = m_table->currentIndex();
-    if (!current.isValid() || m_groups->Kind(current.row()) != GridRowKind::GroupHeader)
+    const bool groupHeader = m_table->model() == m_groups && current.isValid() &&
+                             m_groups->Kind(current.row()) == GridRowKind::GroupHeader;
+    if (m_spaceSignals && !groupHeader && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        if (const int row = FocusedSourceRow(); row >= 0)
+            emit SpacePressed(row);
+        return true;
+    }
+    // On a group row the keys open and close the group: right or +, left or -, Enter turns.
+    if (!groupHeader)
         return false;
     const int group = m_groups->GroupOf(current.row());
     switch (static_cast<QKeyEvent *>(event)->key()) {

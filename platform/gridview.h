@@ -53,6 +53,9 @@ public:
     void SetAppearance(const GridAppearance &appearance);
     const GridAppearance &Appearance() const { return m_appearance; }
     void SetRowHeight(int pixels);
+    // Keeps room for at least `rows` data rows with the header, the footer and a horizontal
+    // scroll bar: a page short of height scrolls instead of squeezing its list to a few rows.
+    void SetMinimumRows(int rows);
     int RowHeight() const;
     void SetFilterButtons(bool on);
     void SetColumnChooser(bool on);
@@ -61,6 +64,9 @@ public:
     void SetFooter(bool shown);
     void SetSummaries(std::vector<GridSummary> summaries); // shows the footer
     void SetContextMenu(QMenu *menu); // not owned; shown on a right click after focusing the row
+    // Space on a focused data row emits SpacePressed instead of reaching the table (for a
+    // page that gives the key a meaning, such as turning a line's mark).
+    void SetSpaceSignals(bool on) { m_spaceSignals = on; }
     void SetCellPainter(const QString &field, CellPainter painter);
     // Fit the visible columns to the grid's width after every resize, keeping their proportions.
     void SetFitToWidth(bool on);
@@ -127,12 +133,16 @@ signals:
     // The user switched a column on or off in the column chooser.
     void ColumnChosen(const QString &field, bool shown);
     void FocusedRowChanged(int sourceRow);
+    void SpacePressed(int sourceRow);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_spaceSignals = false;
+    int m_minimumRows = 0;
+    void UpdateMinimumHeight();
     int m_ruleWidth = 0; // the width the rule last laid out, 0 once widths were set otherwise
     bool m_applyingRule = false;
     int RequireColumn(const QString &field) const;

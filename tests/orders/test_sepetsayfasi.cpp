@@ -34,6 +34,7 @@ private slots:
     void loadsTheBasketWithItsCaptionAndTotals();
     void savesTheShownRowsUnderTheChosenName();
     void togglesTheMarkOnlyInTheSelectColumn();
+    void togglesTheFocusedLinesMarkWithSpace();
     void deletesALineOnlyWhenConfirmed();
     void emptiesTheWholeBasketAndThenAsksNothing();
     void enterOnThePageSendsAndRowsAreWhiteThenGrey();
@@ -171,6 +172,26 @@ void TestSepetSayfasi::togglesTheMarkOnlyInTheSelectColumn()
     m_page->Deitir1Click();
     QCOMPARE(opened, sirano);
     QCOMPARE(ServerMark(sirano), after);
+}
+
+void TestSepetSayfasi::togglesTheFocusedLinesMarkWithSpace()
+{
+    // From any cell of the line; the totals follow and the server is told at once.
+    const int sirano = Focus(1, QStringLiteral("Barkod"));
+    const platform::Field &sec = m_page->sepet()->FieldByName("SEC");
+    const int row = m_page->cxGrid2->FocusedSourceRow();
+    const int before = sec.IntAt(row);
+    const QString total = m_page->geneltoplaml->text();
+    int opened = -1;
+    connect(m_page, &SepetSayfasi::SatirAc, this, [&](int s) { opened = s; });
+    QTest::keyClick(&m_page->cxGrid2->Table(), Qt::Key_Space);
+    QCOMPARE(sec.IntAt(row), before == 0 ? 1 : 0);
+    QCOMPARE(ServerMark(sirano), sec.IntAt(row));
+    QVERIFY(m_page->geneltoplaml->text() != total);
+    QTest::keyClick(&m_page->cxGrid2->Table(), Qt::Key_Space);
+    QCOMPARE(sec.IntAt(row), before == 0 ? 0 : 1);
+    QCOMPARE(ServerMark(sirano), sec.IntAt(row));
+    QCOMPARE(opened, -1); // Space never opens the line
 }
 
 void TestSepetSayfasi::deletesALineOnlyWhenConfirmed()
