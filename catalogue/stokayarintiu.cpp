@@ -229,6 +229,17 @@ void Tstokayarinti::adetChange()
 
 void Tstokayarinti::ParcaliTus1Click()
 {
+    // A number outside the box's range (0, say) would be put back to the last good value as
+    // the dialog hides, adding what the user did not ask for: it is refused instead.
+    bool sayi = false;
+    const int yazilan = QLocale().toInt(adet->cleanText().trimmed(), &sayi);
+    if (sayi && (yazilan < adet->minimum() || yazilan > adet->maximum())) {
+        MesajGoster(QStringLiteral("Lütfen 1 ile 10000 arasında bir adet giriniz !"), 0,
+                    {platform::DialogButton::Ok}, platform::DialogButton::Ok);
+        adet->selectAll();
+        adet->setFocus();
+        return;
+    }
     // Hiding the dialog makes the spin box put its last good value back over what was typed.
     m_onaylananMiktar = adet->cleanText();
     accept();

@@ -67,7 +67,9 @@ Tkullanicikayit::Tkullanicikayit(QWidget *owner, const platform::Connection &bag
     ekle(QStringLiteral("Yetkili:"), yetkili = edit());
     izgara->addWidget(Baslik(QStringLiteral("Kullanıcı Bilgileri"), this), satir++, 0, 1, 3);
     ekle(QStringLiteral("Kullanıcı Adı:"), kullaniciadi = edit());
-    ekle(QStringLiteral("Şifre:"), sifre = edit()); // plain: the user sees what is asked for
+    ekle(QStringLiteral("Şifre:"), sifre = edit());
+    // The wanted password is not for whoever stands behind the user; it is sent as typed.
+    sifre->setEchoMode(QLineEdit::Password);
     ekle(QStringLiteral("Mail:"), mail = edit());
     ekle(QStringLiteral("Kargo Ambar:"), kargoambar = edit());
     duzen->addLayout(izgara);

@@ -8,6 +8,7 @@
 #include "platform/core/error.h"
 #include "platform/core/numberformat.h"
 #include "platform/deployment.h"
+#include "support/recordingshell.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,6 +41,8 @@ private slots:
     void confirmsOnEnterOnlyFromTheQuantityBox_data();
     void confirmsOnEnterOnlyFromTheQuantityBox();
     void raisesConversionErrorForAQuantityThatIsNotANumber();
+    void refusesAQuantityOutsideItsRange_data();
+    void refusesAQuantityOutsideItsRange();
     void findsTheBasketLineOfAnItem();
     void readsTheStockNumberOfTheFocusedRow();
     void asksThePictureFromTheAddressTheSignInChose_data();
@@ -359,6 +362,39 @@ void TestStokayarinti::raisesConversionErrorForAQuantityThatIsNotANumber()
     QVERIFY(edit);
     edit->setText(QString());
     QVERIFY_THROWS_EXCEPTION(platform::ConversionError, d.Miktar());
+}
+
+void TestStokayarinti::refusesAQuantityOutsideItsRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("10001") << "10001" << false;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("10000") << "10000" << true;
+}
+
+void TestStokayarinti::refusesAQuantityOutsideItsRange()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    testsupport::ShellGuard shell;
+    Tstokayarinti d(nullptr);
+    d.show();
+    d.adet->findChild<QLineEdit *>()->setText(typed);
+    QTest::keyClick(d.adet, Qt::Key_Return);
+    QCOMPARE(d.result(), accepted ? int(QDialog::Accepted) : 0);
+    QCOMPARE(d.isVisible(), !accepted);
+    if (accepted) {
+        QCOMPARE(d.Miktar(), typed.toInt());
+        QVERIFY(shell->messages.isEmpty());
+    } else {
+        QCOMPARE(shell->messages.size(), 1);
+        QCOMPARE(shell->messages[0].kind, 0); // a warning, as for other missing input
+        QCOMPARE(shell->messages[0].text,
+                 QStringLiteral("Lütfen 1 ile 10000 arasında bir adet giriniz !"));
+        QVERIFY(d.adet->hasFocus() || !QApplication::focusWidget());
+    }
 }
 
 void TestStokayarinti::findsTheBasketLineOfAnItem()

@@ -373,6 +373,8 @@ void TestIstekFormlari::shouldSendThePasswordRequestAsTyped()
     Doldur(form);
     form.yetkili->setText(QStringLiteral(" Mehmet Öz "));
     form.kargoambar->setText(QStringLiteral("Aras Kargo"));
+    // The wanted password is masked on the screen and goes out as typed.
+    QVERIFY(!form.sifre->displayText().contains(QStringLiteral("yeni")));
     QTest::mouseClick(form.Button2, Qt::LeftButton);
 
     const auto call = m_methods->LastCall("MailGonserCari");
