@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include "geribildirim.h"
 #include "icerikyukleyici.h"
 
 #include "account/cariekstre.h"
@@ -54,6 +55,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The web site's menu entry names what it opens, with the address a user recognises.
+QString WebSitesiBasligi(const QString &adres)
+{
+    const QUrl url = QUrl::fromUserInput(adres);
+    QString yer = url.host();
+    if (url.port() > 0)
+        yer += QLatin1Char(':') + QString::number(url.port());
+    return yer.isEmpty() ? QStringLiteral("Web Sitemiz")
+                         : QStringLiteral("Web Sitemiz (%1)").arg(yer);
+}
 
 QWidget *Panel(QWidget *parent, int height, const QColor &ground = QColor())
 {
@@ -218,10 +230,14 @@ void TForm1::BuildHeader(QWidget *parent)
     RxGIFAnimator1->setFixedSize(409, 100);
     RxGIFAnimator1->setAlignment(Qt::AlignCenter);
     RxGIFAnimator1->setScaledContents(true);
+    // Shown until the server sends the wholesaler's banner.
+    RxGIFAnimator1->setPixmap(platform::pictures::HeaderBanner(RxGIFAnimator1->size()));
     row->addWidget(RxGIFAnimator1);
     Button3 = new QToolButton(panel1);
     Button3->setFixedSize(84, 84);
-    Button3->setPopupMode(QToolButton::MenuButtonPopup);
+    // The whole button opens the menu: it has no action of its own besides.
+    Button3->setPopupMode(QToolButton::InstantPopup);
+    Button3->setToolTip(QStringLiteral("Menü"));
     Button3->setIcon(platform::pictures::Menu());
     Button3->setIconSize(QSize(48, 48));
     row->addWidget(Button3);
@@ -318,7 +334,8 @@ void TForm1::BuildMenu()
     Genelmenu = new QMenu(this);
     M1 = new QAction(QStringLiteral("Mail Gönder"), this);
     N4 = new QAction(QStringLiteral("Şifre Değiştirme İsteği"), this);
-    websitesi1 = new QAction(platform::Deployment::Current().firmWebAddress, this);
+    websitesi1 =
+        new QAction(WebSitesiBasligi(platform::Deployment::Current().firmWebAddress), this);
     G1 = new QAction(QStringLiteral("Çıkış"), this);
     R1 = new QAction(QStringLiteral("Raporlar"), this);
     R1->setVisible(false);
@@ -371,7 +388,7 @@ bool TForm1::FormCreate()
     bagc->SetParam(QStringLiteral("Port"), QString::number(d.serverPort));
     bagc->SetParam(QStringLiteral("CommunicationProtocol"), d.serverProtocol);
     bagc->SetParam(QStringLiteral("CACertificateFile"), d.serverCaFile);
-    websitesi1->setText(d.firmWebAddress);
+    websitesi1->setText(WebSitesiBasligi(d.firmWebAddress));
     if (!GirisKontrol())
         return false;
     BaslangicIsleri();
@@ -386,7 +403,9 @@ bool TForm1::GirisKontrol()
         login.Bilgim = sbilgi.get();
         login.surumGuncelleyici = GuncellemeIndir;
         login.istekSayfasi = IstekFormuGoster;
-        login.cariSecici = [](Tgirisform &f) { return CariSecimiYap(&f, *f.bagim, *f.Bilgim); };
+        login.cariSecici = [](Tgirisform &f) {
+            return CariSecimiYap(&f, *f.bagim, *f.Bilgim, Tseccari::Yer::Giris);
+        };
         if (login.exec() != QDialog::Accepted) {
             platform::CurrentShell().Terminate(0);
             return false;
@@ -416,8 +435,10 @@ void TForm1::MusteriTipiKurallari()
 
 void TForm1::musteritusClick()
 {
-    // Whatever the picker's outcome, the window follows the session's customer afterwards.
-    CariSecimiYap(this, *bagc, *sbilgi);
+    // Given up, closed or failed while counting, the picker leaves the session's customer
+    // as it was, and so the header, the basket and the stock list stay as they are.
+    if (!CariSecimiYap(this, *bagc, *sbilgi))
+        return;
     AnaBilgiAl();
     sepetSayfasi->SepetYukle();
     stokListesi->Sifirla();
@@ -495,18 +516,12 @@ void TForm1::BildirimKanaliniAc()
     DSClientCallbackChannelManager1 = std::make_unique<platform::CallbackChannel>(
         QStringLiteral("Holvaro"), QStringLiteral("HolvaroId"));
     // The callback runs on the channel's thread: it only queues the reload and answers.
-    const QPointer<TForm1> form(this);
-    DSClientCallbackChannelManager1->RegisterCallback(*bagc, [form](const QJsonValue &) {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [form] {
-                    if (form)
-                        form->BildirimYenile();
-                },
-                Qt::QueuedConnection);
-        return QJsonValue(true);
-    });
+    auto geriBildirim = std::make_shared<const TGeriBildirim>(QStringLiteral("Holvaro"), this);
+    // Back after a drop, the channel may have missed notifications: one reload makes up
+    // for whatever was sent while it was away.
+    DSClientCallbackChannelManager1->RegisterCallback(
+        *bagc, [geriBildirim](const QJsonValue &arg) { return geriBildirim->Execute(arg); },
+        [form = QPointer<TForm1>(this)] { GeriBildirimAlQue(form); });
 }
 
 void TForm1::BannerGoster(Banner banner, const BannerSonucu &sonuc)

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include <cmath>
 #include <numbers>
@@ -199,6 +200,97 @@ QPixmap TabPixmap(int index, int size)
     return pm;
 }
 
+// The pictogram of the customer picker's counter `index` in white on a 24-unit square.
+void DrawCounterPictogram(QPainter &p, int index)
+{
+    const QPen line(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(line);
+    p.setBrush(Qt::NoBrush);
+    switch (index) {
+    case 0: // every customer: two people
+        p.drawEllipse(QPointF(9, 8.5), 2.6, 2.6);
+        p.drawArc(QRectF(4, 13, 10, 9), 0, 180 * 16);
+        p.drawEllipse(QPointF(16, 9.5), 2.2, 2.2);
+        p.drawArc(QRectF(12.5, 14, 8, 7), 0, 180 * 16);
+        break;
+    case 1: // a filled basket
+        DrawTabPictogram(p, 1);
+        break;
+    case 2: { // newly received: an arrow into a tray
+        p.drawLine(QPointF(12, 4.5), QPointF(12, 13));
+        p.drawLine(QPointF(8.5, 9.5), QPointF(12, 13));
+        p.drawLine(QPointF(15.5, 9.5), QPointF(12, 13));
+        QPainterPath tray;
+        tray.moveTo(5, 13);
+        tray.lineTo(5, 18.5);
+        tray.lineTo(19, 18.5);
+        tray.lineTo(19, 13);
+        p.drawPath(tray);
+        break;
+    }
+    case 3: { // approved: a tick
+        QPainterPath tick;
+        tick.moveTo(6, 12.5);
+        tick.lineTo(10.5, 17);
+        tick.lineTo(18.5, 7.5);
+        p.drawPath(tick);
+        break;
+    }
+    case 4: { // seen: an eye
+        QPainterPath eye;
+        eye.moveTo(4.5, 12);
+        eye.quadTo(12, 4, 19.5, 12);
+        eye.quadTo(12, 20, 4.5, 12);
+        p.drawPath(eye);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 12), 2.2, 2.2);
+        break;
+    }
+    case 5: // partly prepared: a box half filled
+        p.drawRect(QRectF(6, 7, 12, 11));
+        p.fillRect(QRectF(6, 12.5, 6, 5.5), Qt::white);
+        break;
+    case 6: // prepared: a closed box
+        p.drawRect(QRectF(6, 8, 12, 10));
+        p.drawLine(QPointF(6, 11.5), QPointF(18, 11.5));
+        p.drawLine(QPointF(12, 8), QPointF(12, 11.5));
+        break;
+    default: { // shipped: a lorry
+        p.drawRect(QRectF(4, 8, 9.5, 7.5));
+        QPainterPath cab;
+        cab.moveTo(13.5, 10);
+        cab.lineTo(17, 10);
+        cab.lineTo(19.5, 13);
+        cab.lineTo(19.5, 15.5);
+        cab.lineTo(13.5, 15.5);
+        p.drawPath(cab);
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(7.5, 17.5), 1.6, 1.6);
+        p.drawEllipse(QPointF(16.5, 17.5), 1.6, 1.6);
+        break;
+    }
+    }
+}
+
+QPixmap CounterPixmap(int index, int size)
+{
+    // The order states' colours run from new (blue) to done (green).
+    static const QColor kColours[] = {
+        QColor(70, 90, 120),  QColor(40, 150, 60), QColor(30, 110, 220), QColor(20, 135, 115),
+        QColor(140, 60, 180), QColor(225, 150, 0), QColor(0, 150, 190),  QColor(60, 130, 40)};
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kColours[qBound(0, index, 7)]);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 5, 5);
+    DrawCounterPictogram(p, index);
+    return pm;
+}
+
 QIcon TabIcon(int index)
 {
     QIcon icon;
@@ -212,6 +304,14 @@ QIcon TabIcon(int index)
 QIcon Tab(int index)
 {
     return TabIcon(index >= 0 && index < 9 ? index : 0);
+}
+
+QIcon Counter(int index)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(CounterPixmap(qBound(0, index, 7), size));
+    return icon;
 }
 
 QIcon Menu()
@@ -240,6 +340,30 @@ QPixmap Logo(QSize size)
     p.setFont(f);
     p.drawText(QRect(0, size.height() - 44, size.width(), 24), Qt::AlignCenter,
                QStringLiteral("OTOMOTİV YEDEK PARÇA"));
+    return pm;
+}
+
+QPixmap HeaderBanner(QSize size)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(12, 52, 97));
+    g.setColorAt(1, QColor(0, 120, 170));
+    p.fillRect(pm.rect(), g);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(std::max(10, size.height() / 4));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(0, 0, 0, -size.height() / 5), Qt::AlignCenter,
+               QStringLiteral("DORVENA B2B"));
+    f.setBold(false);
+    f.setPixelSize(std::max(8, size.height() / 8));
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(0, size.height() / 3, 0, 0), Qt::AlignCenter,
+               QStringLiteral("Online Sipariş Sistemi"));
     return pm;
 }
 

@@ -15,8 +15,13 @@ QPixmap HasPicture(int size = 16);
 // The picture of the main window's tab `index` (0 stock list ... 8 card payment), each saying
 // what its tab holds.
 QIcon Tab(int index);
+// The picture of the customer picker's counter `index`: 0 every customer, 1 filled baskets,
+// then the order states 2 received ... 7 shipped.
+QIcon Counter(int index);
 QIcon Menu(); // the general menu's button
 QPixmap Logo(QSize size);
+// The header banner shown until the wholesaler's own arrives.
+QPixmap HeaderBanner(QSize size);
 QIcon Search(); // a magnifier
 QIcon Clear();  // a cross
 

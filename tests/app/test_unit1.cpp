@@ -1,6 +1,7 @@
 #include "app/unit1.h"
 
 #include "platform/connection.h"
+#include "platform/deployment.h"
 #include "platform/marquee/marqueecollection.h"
 #include "platform/marquee/realtimemarquee.h"
 #include "session/records/baglantiu.h"
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 class TestUnit1 : public QObject
 {
@@ -34,6 +36,7 @@ private slots:
     void menuEntriesOpenTheRequestFormsModally_data();
     void menuEntriesOpenTheRequestFormsModally();
     void webSiteEntryGivesTheFocusBackToTheSearch();
+    void opensTheMenuFromAnywhereOnItsButton();
     void tickerShowsOnlyAText_data();
     void tickerShowsOnlyAText();
 
@@ -182,9 +185,31 @@ void TestUnit1::webSiteEntryGivesTheFocusBackToTheSearch()
     window.araedit->setText(QStringLiteral("fren"));
     window.sPageControl1->setFocus();
     window.websitesi1->trigger();
-    QCOMPARE((**m_shell).openedUrls, QList<QUrl>{QUrl(window.websitesi1->text())});
+    QCOMPARE((**m_shell).openedUrls,
+             QList<QUrl>{QUrl(platform::Deployment::Current().firmWebAddress)});
+    // The entry is captioned by what it opens, with the address's host.
+    QCOMPARE(window.websitesi1->text(),
+             QStringLiteral("Web Sitemiz (%1)")
+                 .arg(QUrl(platform::Deployment::Current().firmWebAddress).authority()));
     QCOMPARE(window.focusWidget(), static_cast<QWidget *>(window.araedit));
     QCOMPARE(window.araedit->selectedText(), QStringLiteral("fren"));
+}
+
+void TestUnit1::opensTheMenuFromAnywhereOnItsButton()
+{
+    TForm1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString shown;
+    QTimer::singleShot(50, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            shown = menu == window.Genelmenu ? QStringLiteral("Genelmenu") : QStringLiteral("?");
+            menu->close();
+        }
+    });
+    // A click on the picture, far from the arrow's strip.
+    QTest::mouseClick(window.Button3, Qt::LeftButton, {}, window.Button3->rect().center());
+    QCOMPARE(shown, QStringLiteral("Genelmenu"));
 }
 
 void TestUnit1::tickerShowsOnlyAText_data()
