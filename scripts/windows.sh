@@ -19,7 +19,7 @@ BUILD="${DORVENA_WIN_BUILD:-$ROOT/build/windows}"
 JOBS="${DORVENA_WIN_JOBS:-2}"
 QT_VERSION=6.4.2
 QT_PREFIX="$CACHE/qt-$QT_VERSION-mingw64"
-LIBS_PREFIX="$CACHE/libs-mingw64"
+LIBS_PREFIX="$CACHE/libs-2-mingw64" # 2: with OpenSSL
 TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 MINGW=x86_64-w64-mingw32
 NICE=(nice -n 15)
@@ -92,8 +92,8 @@ build_qt() {
   bld="$CACHE/build/qtbase-$QT_VERSION"
   start=$(date +%s)
   log "Qt $QT_VERSION for Windows: configuring in $bld"
-  # Only what the client links (the Direct2D and FreeType font paths are alternatives Windows
-  # does not need). Debian's source lacks Qt's bundled tablet headers, so tablet events are off; OpenGL stays on (dynamic: nothing is needed at build time) because the
+  # Only what the client links (the Direct2D, DirectWrite-database and FreeType font paths are
+  # alternatives to the default GDI one; this version's DirectWrite database also needs Direct2D). Debian's source lacks Qt's bundled tablet headers, so tablet events are off; OpenGL stays on (dynamic: nothing is needed at build time) because the
   # Windows platform plugin of this version does not build without it.
   "${NICE[@]}" cmake -S "$src" -B "$bld" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
@@ -105,7 +105,8 @@ build_qt() {
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl_dynamic=ON \
     -DFEATURE_tabletevent=OFF \
-    -DFEATURE_direct2d=OFF -DFEATURE_tuiotouch=OFF -DFEATURE_freetype=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF \
+    -DFEATURE_tuiotouch=OFF -DFEATURE_freetype=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_openssl=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
@@ -165,8 +166,16 @@ Version: $(sed -n 's/.*LXW_VERSION *"\(.*\)".*/\1/p' "$src/include/xlsxwriter.h"
 Libs: -L\${prefix}/lib -lxlsxwriter -lz
 Cflags: -I\${prefix}/include
 EOF
+  # OpenSSL, static, for the client's https calls (a TLS proxy in front of the server); on
+  # Windows the HTTP client takes the trusted authorities from the system's store.
+  src=$(fetch_source openssl)
+  (cd "$src" && "${NICE[@]}" ./Configure mingw64 no-shared no-tests \
+      --cross-compile-prefix=$MINGW- CC=gcc-posix CXX=g++-posix \
+      --prefix="$LIBS_PREFIX" --libdir=lib --openssldir="$LIBS_PREFIX/ssl" >/dev/null &&
+    "${NICE[@]}" make -s -j "$JOBS" build_libs >/dev/null && make -s install_dev >/dev/null)
+
   # cpp-httplib: Debian's package is a Linux library, but its source has the header-only form,
-  # used here without TLS (the client's downloads are plain HTTP) and with the static zlib.
+  # used here with the static OpenSSL and zlib.
   src=$(fetch_source cpp-httplib)
   install -m 644 "$src/httplib.h" "$LIBS_PREFIX/include/httplib.h"
   cat > "$LIBS_PREFIX/lib/pkgconfig/cpp-httplib.pc" <<EOF
@@ -174,8 +183,8 @@ prefix=$LIBS_PREFIX
 Name: cpp-httplib
 Description: A C++ HTTP client and server library (header only)
 Version: $(sed -n 's/^#define CPPHTTPLIB_VERSION "\(.*\)"/\1/p' "$src/httplib.h")
-Libs: -L\${prefix}/lib -lz -lws2_32
-Cflags: -I\${prefix}/include -DCPPHTTPLIB_ZLIB_SUPPORT
+Libs: -L\${prefix}/lib -lssl -lcrypto -lz -lcrypt32 -lws2_32 -luser32 -ladvapi32
+Cflags: -I\${prefix}/include -DCPPHTTPLIB_OPENSSL_SUPPORT -DCPPHTTPLIB_ZLIB_SUPPORT
 EOF
   touch "$LIBS_PREFIX/.complete"
 }
@@ -197,8 +206,7 @@ configure_client() {
     -DCMAKE_PREFIX_PATH="$QT_PREFIX;$LIBS_PREFIX" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=Release \
-    -DB2B_CLIENT_ONLY=ON -DB2B_BUILD_BENCH=OFF -DB2B_BUILD_TESTS="${1:-OFF}" \
-    -DB2B_WIN_QT_PREFIX="$QT_PREFIX" >/dev/null
+    -DB2B_CLIENT_ONLY=ON -DB2B_BUILD_BENCH=OFF -DB2B_BUILD_TESTS="${1:-OFF}" >/dev/null
 }
 
 client() {
