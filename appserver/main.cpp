@@ -17,14 +17,21 @@
 #include "data/channelfanout.h"
 #include "data/database.h"
 #include "data/databasepool.h"
+#include "operation/configfile.h"
+#include "operation/folderlock.h"
+#include "operation/settings.h"
+#include "operation/sqlitebackup.h"
 
 #include "platform/core/error.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTcpSocket>
 #include <csignal>
 #include <cstdio>
@@ -53,64 +60,54 @@ int IntOption(const QCommandLineParser &parser, const QString &name, int low, in
     return value;
 }
 
+// A setting's number, in the range the settings table gives it.
+int NumberSetting(const QCommandLineParser &parser, const char *name)
+{
+    const appserver::operation::Setting *setting =
+        appserver::operation::FindSetting(QLatin1String(name));
+    Q_ASSERT(setting);
+    return appserver::operation::NumberValue(*setting, parser.value(QLatin1String(name)));
+}
+
+// The commands: each does one chore and ends.
+constexpr const char *kCommands[] = {"init-db",      "seed-demo",     "register-computer",
+                                     "set",          "broadcast",     "set-ticker",
+                                     "set-advert",   "remove-advert", "set-banner",
+                                     "set-campaign", "set-installer", "advance-order",
+                                     "outbox",       "backup",        "restore"};
+
 void AddOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Dorvena B2B application server and web host.\n"
                        "Without a command it serves until stopped. Commands: --init-db, "
                        "--seed-demo, --register-computer, "
-                       "--set, --broadcast."));
+                       "--set, --broadcast, --backup, --restore."));
     parser.addHelpOption();
+    // The settings, as the configuration file also takes them.
+    for (const appserver::operation::Setting &setting : appserver::operation::ServerSettings()) {
+        QCommandLineOption option(QString::fromLatin1(setting.name),
+                                  QString::fromUtf8(setting.help));
+        if (setting.kind != appserver::operation::SettingKind::Switch) {
+            option.setValueName(QString::fromLatin1(setting.valueName));
+            if (*setting.defaultValue)
+                option.setDefaultValue(QString::fromLatin1(setting.defaultValue));
+        }
+        parser.addOption(option);
+    }
     parser.addOptions({
-        {QStringLiteral("listen"), QStringLiteral("Address to listen on."),
-         QStringLiteral("address"), QStringLiteral("0.0.0.0")},
-        {QStringLiteral("port"), QStringLiteral("Port of the server methods (0: any free port)."),
-         QStringLiteral("port"), QStringLiteral("9090")},
-        {QStringLiteral("web-port"), QStringLiteral("Port of the web host (0: none)."),
-         QStringLiteral("port"), QStringLiteral("8080")},
-        {QStringLiteral("demo-payments"),
-         QStringLiteral("Demonstration: the card-payment page takes test payments from a "
-                        "simulated bank (no card is charged). Without it the page takes none.")},
-        {QStringLiteral("io-threads"), QStringLiteral("Threads for the network."),
-         QStringLiteral("n"), QStringLiteral("1")},
-        {QStringLiteral("workers"), QStringLiteral("Threads for the methods' database work."),
-         QStringLiteral("n"), QStringLiteral("4")},
-        {QStringLiteral("db-queue"),
-         QStringLiteral("Requests that may wait for a database thread; more are answered 503."),
-         QStringLiteral("n"), QStringLiteral("256")},
-        {QStringLiteral("db-lock-wait"),
-         QStringLiteral("Milliseconds a statement waits for a database lock before the request "
-                        "is answered 503."),
-         QStringLiteral("ms"), QStringLiteral("3000")},
-        {QStringLiteral("max-connections"),
-         QStringLiteral("Open client connections at most (0: half the file limit, at most "
-                        "10000); more are answered 503."),
-         QStringLiteral("n"), QStringLiteral("0")},
-        {QStringLiteral("max-connections-per-address"),
-         QStringLiteral("Open client connections from one address at most."), QStringLiteral("n"),
-         QStringLiteral("256")},
-        {QStringLiteral("trusted-proxy"),
-         QStringLiteral("Address of a load balancer in front of this server (may be repeated): "
-                        "its connections are capped only in all, and its requests come from "
-                        "the address it appends to X-Forwarded-For."),
-         QStringLiteral("address")},
-        {QStringLiteral("metrics-listen"),
-         QStringLiteral("Address of the metrics port (Prometheus text at /metrics)."),
-         QStringLiteral("address"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("metrics-port"), QStringLiteral("Port of the metrics (0: none)."),
-         QStringLiteral("port"), QStringLiteral("9190")},
-        {QStringLiteral("data"),
-         QStringLiteral("Data folder (SQLite database, the administrator's token, files)."),
-         QStringLiteral("dir"), QStringLiteral("dorvena-data")},
-        {QStringLiteral("pg-host"),
-         QStringLiteral("Use PostgreSQL on this host instead of SQLite."), QStringLiteral("host")},
-        {QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"),
-         QStringLiteral("5432")},
-        {QStringLiteral("pg-db"), QStringLiteral("PostgreSQL database."), QStringLiteral("name"),
-         QStringLiteral("dorvena")},
-        {QStringLiteral("pg-user"),
-         QStringLiteral("PostgreSQL user (password from DORVENA_PG_PASSWORD)."),
-         QStringLiteral("user"), QStringLiteral("dorvena")},
+        {QStringLiteral("config"),
+         QStringLiteral("Read the settings from this file (key = value lines; the command line "
+                        "wins)."),
+         QStringLiteral("file")},
+        {QStringLiteral("backup"),
+         QStringLiteral("Write a checked copy of the SQLite database to FILE while the server "
+                        "runs, then end."),
+         QStringLiteral("file")},
+        {QStringLiteral("restore"),
+         QStringLiteral("Put a copy of the backup FILE in place as the SQLite database (only "
+                        "while no server uses the data folder), then end."),
+         QStringLiteral("file")},
         {QStringLiteral("init-db"),
          QStringLiteral("Create or update the database and the administrator's token, then end.")},
         {QStringLiteral("seed-demo"),
@@ -183,15 +180,48 @@ appserver::DatabaseOptions DatabaseOptionsFrom(const QCommandLineParser &parser)
     if (parser.isSet(QStringLiteral("pg-host"))) {
         options.driver = QStringLiteral("QPSQL");
         options.host = parser.value(QStringLiteral("pg-host"));
-        options.port = IntOption(parser, QStringLiteral("pg-port"), 1, 65535);
+        options.port = NumberSetting(parser, "pg-port");
         options.name = parser.value(QStringLiteral("pg-db"));
         options.user = parser.value(QStringLiteral("pg-user"));
-        options.password = qEnvironmentVariable("DORVENA_PG_PASSWORD");
+        // From the secrets file, which only the server's user reads; the environment for
+        // what was started that way before.
+        options.password =
+            parser.isSet(QStringLiteral("secrets"))
+                ? appserver::operation::ReadSecretsFile(parser.value(QStringLiteral("secrets")))
+                      .pgPassword
+                : qEnvironmentVariable("DORVENA_PG_PASSWORD");
     } else {
         options.path = QDir(DataFolder(parser)).absoluteFilePath(QStringLiteral("dorvena.sqlite"));
     }
-    options.lockWaitMs = IntOption(parser, QStringLiteral("db-lock-wait"), 1, 600'000);
+    options.lockWaitMs = NumberSetting(parser, "db-lock-wait");
     return options;
+}
+
+// --backup and --restore: SQLite's own; a PostgreSQL database is saved with its own tools.
+int BackupOrRestore(const QCommandLineParser &parser)
+{
+    if (parser.isSet(QStringLiteral("pg-host")))
+        throw platform::Error(QStringLiteral(
+            "--backup and --restore are for SQLite; save a PostgreSQL database with pg_dump and "
+            "load it with pg_restore (see the deployment notes)"));
+    const QString folder = parser.value(QStringLiteral("data"));
+    if (parser.isSet(QStringLiteral("backup"))) {
+        const QString target = parser.value(QStringLiteral("backup"));
+        const appserver::operation::BackupReport report = appserver::operation::BackupSqlite(
+            appserver::operation::SqliteDatabasePath(folder), target);
+        std::printf("backup written to %s: %.1f MB in %.1f s, integrity check ok\n",
+                    qPrintable(QFileInfo(target).absoluteFilePath()), report.bytes / 1e6,
+                    report.milliseconds / 1e3);
+        return 0;
+    }
+    const QString backup = parser.value(QStringLiteral("restore"));
+    const appserver::operation::RestoreReport report =
+        appserver::operation::RestoreSqlite(folder, backup);
+    std::printf("%s restored into %s (%.1f MB)\n", qPrintable(backup), qPrintable(folder),
+                report.bytes / 1e6);
+    if (!report.previous.isEmpty())
+        std::printf("the database it replaced is kept as %s\n", qPrintable(report.previous));
+    return 0;
 }
 
 // On PostgreSQL, publishes the notification through the database, which every server
@@ -239,6 +269,8 @@ int RunCommand(const QCommandLineParser &parser)
 {
     if (parser.isSet(QStringLiteral("broadcast")))
         return Broadcast(parser, parser.value(QStringLiteral("broadcast")).toUtf8());
+    if (parser.isSet(QStringLiteral("backup")) || parser.isSet(QStringLiteral("restore")))
+        return BackupOrRestore(parser);
     appserver::Database db(DatabaseOptionsFrom(parser));
     appserver::MigrateSchema(db, appserver::AllSchemaSteps());
     if (parser.isSet(QStringLiteral("init-db"))) {
@@ -363,16 +395,15 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
 {
     appserver::ServerOptions options;
     options.address = parser.value(QStringLiteral("listen")).toStdString();
-    options.port = quint16(IntOption(parser, QStringLiteral("port"), 0, 65535));
-    options.ioThreads = IntOption(parser, QStringLiteral("io-threads"), 1, 64);
-    options.workers = IntOption(parser, QStringLiteral("workers"), 1, 256);
-    options.databaseQueue = std::size_t(IntOption(parser, QStringLiteral("db-queue"), 1, 100'000));
+    options.port = quint16(NumberSetting(parser, "port"));
+    options.ioThreads = NumberSetting(parser, "io-threads");
+    options.workers = NumberSetting(parser, "workers");
+    options.databaseQueue = std::size_t(NumberSetting(parser, "db-queue"));
     appserver::KeepAnswerMemory();
     // Every connection is a file descriptor: take all the system allows, then cap the
     // connections well under it.
     const std::size_t fileLimit = appserver::RaiseFileLimit();
-    options.maxConnections =
-        std::size_t(IntOption(parser, QStringLiteral("max-connections"), 0, 1'000'000));
+    options.maxConnections = std::size_t(NumberSetting(parser, "max-connections"));
     if (options.maxConnections == 0)
         options.maxConnections = appserver::DefaultConnectionCap();
     else if (fileLimit > 0 && options.maxConnections > fileLimit * 9 / 10)
@@ -381,7 +412,7 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
                                   .arg(options.maxConnections)
                                   .arg(fileLimit));
     options.maxConnectionsPerAddress =
-        std::size_t(IntOption(parser, QStringLiteral("max-connections-per-address"), 1, 1'000'000));
+        std::size_t(NumberSetting(parser, "max-connections-per-address"));
     for (const QString &proxy : parser.values(QStringLiteral("trusted-proxy"))) {
         const QHostAddress address(proxy.trimmed());
         if (address.isNull())
@@ -390,6 +421,9 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
         options.trustedProxies.push_back(address.toString().toStdString());
     }
 
+    // Held while serving: a restore waits for the server to stop.
+    const appserver::operation::DataFolderLock folderLock(
+        DataFolder(parser), appserver::operation::DataFolderLock::Use::Serving);
     appserver::DatabasePool pool(DatabaseOptionsFrom(parser));
     {
         appserver::Database db(pool.Options());
@@ -411,7 +445,7 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
         std::printf("notifications shared with every server on the database\n");
 
     std::unique_ptr<appserver::HttpServer> metrics;
-    if (const int metricsPort = IntOption(parser, QStringLiteral("metrics-port"), 0, 65535)) {
+    if (const int metricsPort = NumberSetting(parser, "metrics-port")) {
         appserver::ServerOptions metricsOptions;
         metricsOptions.address = parser.value(QStringLiteral("metrics-listen")).toStdString();
         metricsOptions.port = quint16(metricsPort);
@@ -423,7 +457,7 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
 
     // The firm's web host: its own port, no server methods, no channel, the pages.
     std::unique_ptr<appserver::HttpServer> web;
-    if (const int webPort = IntOption(parser, QStringLiteral("web-port"), 0, 65535)) {
+    if (const int webPort = NumberSetting(parser, "web-port")) {
         appserver::ServerOptions webOptions = options;
         webOptions.port = quint16(webPort);
         const bool demoPayments = parser.isSet(QStringLiteral("demo-payments"));
@@ -456,6 +490,9 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
 int main(int argc, char *argv[])
 {
     const sigset_t stopSignals = StopSignals();
+    // A file grown past the size limit is a write error to report (a backup on a full
+    // volume), not a reason to end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Pictures and PDFs are drawn with Qt's painting, which wants a GUI application; a server
     // has no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -466,14 +503,42 @@ int main(int argc, char *argv[])
                                           "%{if-category}%{category} %{endif}%{type}: %{message}"));
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dorvena-appserver"));
-    QCommandLineParser parser;
-    AddOptions(parser);
-    parser.process(app);
     try {
+        // The configuration file's settings go before the command line's, leaving out those
+        // the command line gives: it wins.
+        QStringList arguments = app.arguments();
+        {
+            QCommandLineParser first;
+            AddOptions(first);
+            if (first.parse(arguments) && first.isSet(QStringLiteral("config"))) {
+                QSet<QString> given;
+                for (const QString &name : first.optionNames())
+                    given.insert(name);
+                arguments = appserver::operation::MergedArguments(
+                    arguments,
+                    appserver::operation::ReadConfigFile(first.value(QStringLiteral("config"))),
+                    given);
+            }
+        }
+        QCommandLineParser parser;
+        AddOptions(parser);
+        parser.process(arguments);
+        // Every value is checked before anything starts: a bad one stops the server with its
+        // reason instead of failing later.
+        for (const appserver::operation::Setting &setting :
+             appserver::operation::ServerSettings()) {
+            if (setting.kind == appserver::operation::SettingKind::Switch ||
+                !parser.isSet(QString::fromLatin1(setting.name)))
+                continue;
+            for (const QString &value : parser.values(QString::fromLatin1(setting.name)))
+                appserver::operation::CheckSettingValue(setting, value);
+        }
+        // Checked at every start, not only when PostgreSQL needs it: a secrets file others
+        // can read is a leak to stop now.
+        if (parser.isSet(QStringLiteral("secrets")))
+            appserver::operation::ReadSecretsFile(parser.value(QStringLiteral("secrets")));
         bool command = false;
-        for (const char *name : {"init-db", "seed-demo", "register-computer", "set", "broadcast",
-                                 "set-ticker", "set-advert", "remove-advert", "set-banner",
-                                 "set-campaign", "set-installer", "advance-order", "outbox"})
+        for (const char *name : kCommands)
             command = command || parser.isSet(QString::fromLatin1(name));
         return command ? RunCommand(parser) : Serve(parser, stopSignals);
     } catch (const platform::Error &e) {

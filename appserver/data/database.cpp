@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 
 namespace appserver {
 namespace {
@@ -116,6 +117,19 @@ Database::~Database()
 QSqlDatabase Database::Handle() const
 {
     return m_db;
+}
+
+bool Database::Lost() const
+{
+    if (m_sqlite)
+        return false;
+    const QVariant handle = m_db.driver()->handle();
+    // Named by its typedef or by its struct, as the driver's build declared it.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return !m_db.isOpen();
+    const PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    return connection == nullptr || PQstatus(connection) == CONNECTION_BAD;
 }
 
 QSqlQuery Database::Exec(const QString &sql, const QVariantList &values)

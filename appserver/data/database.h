@@ -50,6 +50,9 @@ public:
 
     bool IsSqlite() const { return m_sqlite; }
     QSqlDatabase Handle() const;
+    // The connection to the database server is gone (PostgreSQL restarted or ended it): every
+    // statement on it fails from now on, so it must be opened anew. Never for SQLite.
+    bool Lost() const;
 
     QSqlQuery Exec(const QString &sql, const QVariantList &values = {});
     // A statement that is run once and soon again with other values, as a search's are. On

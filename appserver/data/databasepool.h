@@ -10,7 +10,9 @@
 namespace appserver {
 
 // One database connection per worker thread, opened on the thread's first use: a connection
-// may only be used by the thread that opened it.
+// may only be used by the thread that opened it. A connection the database server dropped (a
+// restart) is opened again at the thread's next use, so the server serves again once the
+// database is back; while it is down the opening fails and so does the request.
 class DatabasePool
 {
 public:
@@ -22,6 +24,8 @@ public:
         const std::thread::id self = std::this_thread::get_id();
         std::lock_guard lock(m_mutex);
         auto &slot = m_connections[self];
+        if (slot && slot->Lost())
+            slot.reset();
         if (!slot)
             slot = std::make_unique<Database>(m_options);
         return *slot;
