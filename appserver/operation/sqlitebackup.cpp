@@ -163,6 +163,8 @@ BackupReport BackupSqlite(const QString &databasePath, const QString &target)
         try {
             db.Exec(QStringLiteral("VACUUM INTO ?"), {partial->fileName()});
         } catch (const platform::Error &e) {
+            // A copy that failed halfway leaves its journal beside it.
+            QFile::remove(partial->fileName() + QStringLiteral("-journal"));
             throw platform::Error(
                 QStringLiteral("Cannot write the backup %1: %2").arg(target, e.Message()));
         }

@@ -31,11 +31,11 @@ QString Outcome(const QString &path, const QStringList &commandLine, const QStri
     try {
         const QStringList merged = appserver::operation::MergedArguments(
             QStringList{QStringLiteral("prog")} << commandLine,
-            appserver::operation::ReadConfigFile(path),
-            QSet<QString>(given.begin(), given.end()));
+            appserver::operation::ReadConfigFile(path), QSet<QString>(given.begin(), given.end()));
         return merged.mid(1).join(QLatin1Char(' '));
     } catch (const platform::Error &e) {
-        return QStringLiteral("error: ") + QString(e.Message()).replace(path, QStringLiteral("FILE"));
+        return QStringLiteral("error: ") +
+               QString(e.Message()).replace(path, QStringLiteral("FILE"));
     }
 }
 
@@ -91,9 +91,9 @@ void TestAppserverConfig::fileSettingsUnderTheCommandLine_data()
         << QByteArray("trusted-proxy = 10.0.0.1\ntrusted-proxy = 10.0.0.2\n")
         << QStringList{"--trusted-proxy", "10.0.0.9"} << QStringList{"trusted-proxy"}
         << "--trusted-proxy 10.0.0.9";
-    QTest::newRow("repeated proxies") << QByteArray("trusted-proxy = 10.0.0.1\ntrusted-proxy = ::1\n")
-                                      << none << none
-                                      << "--trusted-proxy=10.0.0.1 --trusted-proxy=::1";
+    QTest::newRow("repeated proxies")
+        << QByteArray("trusted-proxy = 10.0.0.1\ntrusted-proxy = ::1\n") << none << none
+        << "--trusted-proxy=10.0.0.1 --trusted-proxy=::1";
     QTest::newRow("switch on") << QByteArray("demo-payments = yes\n") << none << none
                                << "--demo-payments";
     QTest::newRow("switch off") << QByteArray("demo-payments = no\nport = 1\n") << none << none
@@ -143,8 +143,8 @@ void TestAppserverConfig::secretsOnlyForTheServersUser_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("owner reads and writes") << 0600 << QByteArray("pg-password = s3cr=t \n")
-                                            << "s3cr=t";
+    QTest::newRow("owner reads and writes")
+        << 0600 << QByteArray("pg-password = s3cr=t \n") << "s3cr=t";
     QTest::newRow("owner reads") << 0400 << QByteArray("# the database\npg-password=x\n") << "x";
     QTest::newRow("group reads") << 0640 << QByteArray("pg-password = x\n")
                                  << "error: The secrets file FILE may be read by other users "
@@ -152,8 +152,8 @@ void TestAppserverConfig::secretsOnlyForTheServersUser_data()
     QTest::newRow("anyone reads") << 0604 << QByteArray("pg-password = x\n")
                                   << "error: The secrets file FILE may be read by other users "
                                      "(mode 0604); let only the server's user read it (chmod 600)";
-    QTest::newRow("unknown secret") << 0600 << QByteArray("pg-pasword = x\n")
-                                    << "error: FILE:1: unknown secret \"pg-pasword\"";
+    QTest::newRow("unknown secret")
+        << 0600 << QByteArray("pg-pasword = x\n") << "error: FILE:1: unknown secret \"pg-pasword\"";
 }
 
 void TestAppserverConfig::secretsOnlyForTheServersUser()
@@ -166,7 +166,8 @@ void TestAppserverConfig::secretsOnlyForTheServersUser()
     try {
         got = appserver::operation::ReadSecretsFile(path).pgPassword;
     } catch (const platform::Error &e) {
-        got = QStringLiteral("error: ") + QString(e.Message()).replace(path, QStringLiteral("FILE"));
+        got =
+            QStringLiteral("error: ") + QString(e.Message()).replace(path, QStringLiteral("FILE"));
     }
     QCOMPARE(got, outcome);
 }
@@ -179,8 +180,9 @@ void TestAppserverConfig::packagedFileListsEverySettingWithItsDefault()
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     QStringList missing;
     for (const appserver::operation::Setting &s : appserver::operation::ServerSettings()) {
-        const QString line =
-            QStringLiteral("#%1 = %2").arg(QLatin1String(s.name), QLatin1String(s.defaultValue)).trimmed();
+        const QString line = QStringLiteral("#%1 = %2")
+                                 .arg(QLatin1String(s.name), QLatin1String(s.defaultValue))
+                                 .trimmed();
         if (!lines.contains(line))
             missing << line;
     }
@@ -196,8 +198,7 @@ void TestAppserverConfig::serverStopsOnABadSettingAndTakesTheCommandLineFirst_da
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("error"); // the line it stops with, the file as FILE
-    QTest::newRow("bad value") << QByteArray("# settings\nworkers = 0\n") << 0 << QStringList()
-                               << 1
+    QTest::newRow("bad value") << QByteArray("# settings\nworkers = 0\n") << 0 << QStringList() << 1
                                << "dorvena-appserver: FILE:2: --workers must be a number from 1 "
                                   "to 256, not \"0\"";
     QTest::newRow("secrets others may read")
@@ -208,10 +209,10 @@ void TestAppserverConfig::serverStopsOnABadSettingAndTakesTheCommandLineFirst_da
     QTest::newRow("command line's folder")
         << QByteArray("data = EMPTY\n") << 0600
         << QStringList{"--data", "FULL", "--backup", "BACKUP"} << 0 << "";
-    QTest::newRow("file's folder") << QByteArray("data = EMPTY\n") << 0
-                                   << QStringList{"--backup", "BACKUP"} << 1
-                                   << "dorvena-appserver: There is no database at "
-                                      "EMPTY/dorvena.sqlite";
+    QTest::newRow("file's folder")
+        << QByteArray("data = EMPTY\n") << 0 << QStringList{"--backup", "BACKUP"} << 1
+        << "dorvena-appserver: There is no database at "
+           "EMPTY/dorvena.sqlite";
 }
 
 void TestAppserverConfig::serverStopsOnABadSettingAndTakesTheCommandLineFirst()
@@ -226,23 +227,24 @@ void TestAppserverConfig::serverStopsOnABadSettingAndTakesTheCommandLineFirst()
     const QString full = dir.filePath(QStringLiteral("full"));
     QVERIFY(QDir().mkpath(empty) && QDir().mkpath(full));
     QVERIFY(RunServer({QStringLiteral("--data"), full, QStringLiteral("--init-db")}).first == 0);
-    const QString secrets = secretsMode ? Write(dir, QStringLiteral("secrets"),
-                                                "pg-password = x\n", mode_t(secretsMode))
+    const QString secrets = secretsMode ? Write(dir, QStringLiteral("secrets"), "pg-password = x\n",
+                                                mode_t(secretsMode))
                                         : QString();
     const QString backup = dir.filePath(QStringLiteral("backup.sqlite"));
-    const QString conf = Write(dir, QStringLiteral("appserver.conf"),
-                               QByteArray(config)
-                                   .replace("EMPTY", empty.toUtf8())
-                                   .replace("SECRETS", secrets.toUtf8()));
+    const QString conf = Write(
+        dir, QStringLiteral("appserver.conf"),
+        QByteArray(config).replace("EMPTY", empty.toUtf8()).replace("SECRETS", secrets.toUtf8()));
     arguments.replaceInStrings(QStringLiteral("FULL"), full);
     arguments.replaceInStrings(QStringLiteral("BACKUP"), backup);
 
-    const auto [code, stopLine] = RunServer(QStringList{QStringLiteral("--config"), conf} << arguments);
+    const auto [code, stopLine] =
+        RunServer(QStringList{QStringLiteral("--config"), conf} << arguments);
 
     QCOMPARE(code, exitCode);
     QCOMPARE(QString(stopLine)
                  .replace(conf, QStringLiteral("FILE"))
-                 .replace(secrets.isEmpty() ? QStringLiteral("\x01") : secrets, QStringLiteral("SECRETS"))
+                 .replace(secrets.isEmpty() ? QStringLiteral("\x01") : secrets,
+                          QStringLiteral("SECRETS"))
                  .replace(empty, QStringLiteral("EMPTY")),
              error);
     QCOMPARE(QFile::exists(backup), exitCode == 0);
