@@ -12,6 +12,7 @@ PKGS=(
   libcurl4-openssl-dev python3-aiosmtpd
   libcanberra-dev sound-theme-freedesktop
   postgresql-15 libpq-dev
+  lintian systemd
 )
 # The demo pays inside the window: its release build embeds the browser. The tests need none.
 if [ "${1:-}" = "--demo" ]; then
