@@ -78,7 +78,9 @@ done
 READY=$(curl -s -o /dev/null -w '%{http_code}' "$URL/DSAdmin/Ready")
 echo "DSAdmin/Ready: $READY"
 [ "$READY" = 200 ] || { cat "$LOG"; fail "not ready"; }
-ps -o user=,args= --ppid "$SERVER_PID" || true
+# runuser waits for the server it started: the server is its child.
+SERVER=$(pgrep -P "$SERVER_PID" | head -1)
+ps -o user=,args= -p "$SERVER"
 
 step "a dealer signs in (BAYI on DEMO-PC-0000)"
 call() { # user:password method body
@@ -93,12 +95,26 @@ WRONG=$(call BAYI:4321 SepetVer2 "{\"_parameters\":[$CARINO]}" | tail -1)
 echo "sign-in record proves BAYI (customer $CARINO); basket: $BASKET; wrong password: $WRONG"
 [ "$BASKET" = 200 ] && [ "$WRONG" = 401 ] || fail "basket $BASKET, wrong password $WRONG"
 
+step "backup while serving, as dorvena"
+# shellcheck disable=SC2086
+runuser -u "$USER_" -- env $ENVIRONMENT $EXEC --backup "$DATA/try-backup.sqlite" 2>/dev/null
+step "restore while serving: refused"
+# shellcheck disable=SC2086
+if REFUSED=$($EXEC --restore "$DATA/try-backup.sqlite" 2>&1); then fail "restored under a running server"; fi
+echo "$REFUSED" | grep 'dorvena-appserver:'
+
 step "stop the server"
-kill -TERM "$SERVER_PID"
+kill -TERM "$SERVER"
 wait "$SERVER_PID" || fail "the server ended with $?"
 SERVER_PID=
 tail -1 "$LOG"
 rm -f "$LOG"
+
+step "restore with the server stopped, as root"
+# shellcheck disable=SC2086
+$EXEC --restore "$DATA/try-backup.sqlite" 2>/dev/null
+[ "$(stat -c %U "$DATA/dorvena.sqlite")" = dorvena ] || fail "the restored database is not dorvena's"
+echo "restored database owned by $(stat -c '%U:%G %a' "$DATA/dorvena.sqlite")"
 
 step "remove"
 DEBIAN_FRONTEND=noninteractive apt_get remove -y -qq dorvena-appserver >/dev/null
