@@ -199,6 +199,9 @@ void HttpSession::WatchForHangUp()
     // served after this answer.
     if (m_buffer.size() > 0 || m_exchange.expired())
         return;
+    // A held poll waits up to its hold time, and a server holds thousands: none keeps a read
+    // buffer meanwhile (the next request takes a new one).
+    m_buffer.shrink_to_fit();
     m_watching = true;
     m_stream.socket().async_wait(
         net::ip::tcp::socket::wait_read,
@@ -308,9 +311,11 @@ void HttpSession::CloseAfterAnswer()
     beast::error_code ignored;
     m_stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
     m_buffer.clear();
+    // Only a connection that is being closed needs it.
+    m_drain = std::make_unique<std::array<char, 4096>>();
     m_stream.expires_after(kDrainTime);
     m_stream.async_read_some(
-        net::buffer(m_drain),
+        net::buffer(*m_drain),
         beast::bind_front_handler(&HttpSession::OnDrained, shared_from_this()));
 }
 
@@ -321,7 +326,7 @@ void HttpSession::OnDrained(beast::error_code ec, std::size_t)
         return;
     }
     m_stream.async_read_some(
-        net::buffer(m_drain),
+        net::buffer(*m_drain),
         beast::bind_front_handler(&HttpSession::OnDrained, shared_from_this()));
 }
 

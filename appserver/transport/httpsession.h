@@ -87,8 +87,8 @@ private:
     bool m_watching = false;
     std::uint64_t m_watch = 0; // which wait is the current one
     bool m_closed = false;
-    std::optional<Response> m_response; // alive until written
-    std::array<char, 4096> m_drain{};
+    std::optional<Response> m_response;              // alive until written
+    std::unique_ptr<std::array<char, 4096>> m_drain; // what a closing client still sends
 };
 
 } // namespace appserver
