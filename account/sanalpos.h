@@ -28,7 +28,6 @@ public:
     void ssShow();
     // Replaces the embedded browser (none: this build has none, the user's browser is used).
     void SetGomuluTarayici(GomuluTarayici tarayici) { m_gomulu = std::move(tarayici); }
-    bool GomuluVar() const { return bool(m_gomulu); }
 
     QWidget *sitem; // the embedded browser, or the line that says where the page opened
 

@@ -53,6 +53,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -204,7 +205,10 @@ void TForm1::BuildHeader(QWidget *parent)
 
     auto *grid = new QWidget(panel1);
     grid->setObjectName(QStringLiteral("GridPanel1"));
-    grid->setFixedWidth(399);
+    // Narrower when the window is: the salesperson's line wraps instead of being cut.
+    grid->setMinimumWidth(370);
+    grid->setMaximumWidth(399);
+    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *g = new QGridLayout(grid);
     g->setColumnStretch(0, 16);
     g->setColumnStretch(1, 84);
@@ -216,7 +220,10 @@ void TForm1::BuildHeader(QWidget *parent)
     kullanicilbl = new QLabel(grid);
     cariadilbl = new QLabel(grid);
     saticilbl = new QLabel(grid);
-    saticilbl->setWordWrap(true);
+    for (QLabel *value : {kullanicilbl, cariadilbl, saticilbl}) {
+        value->setWordWrap(true);
+        value->setMinimumWidth(1); // a long name wraps; it does not widen the window
+    }
     g->addWidget(caption(QStringLiteral("Kullanıcı: ")), 0, 0);
     g->addWidget(kullanicilbl, 0, 1);
     g->addWidget(caption(QStringLiteral("Firma: ")), 1, 0);
@@ -226,12 +233,15 @@ void TForm1::BuildHeader(QWidget *parent)
     row->addWidget(grid);
     row->addStretch(1);
 
+    // 409 x 100, or narrower with the window, the picture keeping its proportions.
     RxGIFAnimator1 = new QLabel(panel1);
-    RxGIFAnimator1->setFixedSize(409, 100);
+    RxGIFAnimator1->setFixedHeight(100);
+    RxGIFAnimator1->setMinimumWidth(200);
+    RxGIFAnimator1->setMaximumWidth(409);
+    RxGIFAnimator1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     RxGIFAnimator1->setAlignment(Qt::AlignCenter);
-    RxGIFAnimator1->setScaledContents(true);
-    // Shown until the server sends the wholesaler's banner.
-    RxGIFAnimator1->setPixmap(platform::pictures::HeaderBanner(RxGIFAnimator1->size()));
+    RxGIFAnimator1->installEventFilter(this);
+    BaslikBanneriOlcekle();
     row->addWidget(RxGIFAnimator1);
     Button3 = new QToolButton(panel1);
     Button3->setFixedSize(84, 84);
@@ -528,8 +538,8 @@ void TForm1::BannerGoster(Banner banner, const BannerSonucu &sonuc)
 {
     switch (banner) {
     case Banner::Baslik:
-        if (sonuc.durum == BannerSonucu::Geldi)
-            GifGoster(RxGIFAnimator1, sonuc.veri);
+        if (sonuc.durum == BannerSonucu::Geldi && GifGoster(RxGIFAnimator1, sonuc.veri))
+            BaslikBanneriOlcekle();
         break;
     case Banner::Ust:
         if (sonuc.durum == BannerSonucu::Yok) {
@@ -586,6 +596,27 @@ ReklamHedefleri TForm1::Hedefler()
 void TForm1::HedefeGit(const QString &arama)
 {
     ::HedefeGit(arama, Hedefler());
+}
+
+void TForm1::BaslikBanneriOlcekle()
+{
+    const QSize room(std::min(RxGIFAnimator1->width(), 409), 100);
+    if (QMovie *movie = RxGIFAnimator1->movie()) {
+        const QSize frame = movie->frameRect().size();
+        movie->setScaledSize(
+            (frame.isEmpty() ? QSize(409, 100) : frame).scaled(room, Qt::KeepAspectRatio));
+        return;
+    }
+    // Until the server sends the wholesaler's banner.
+    RxGIFAnimator1->setPixmap(
+        platform::pictures::HeaderBanner(QSize(409, 100).scaled(room, Qt::KeepAspectRatio)));
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == RxGIFAnimator1 && event->type() == QEvent::Resize)
+        BaslikBanneriOlcekle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

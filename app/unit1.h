@@ -132,8 +132,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The header banner fitted into its label, in its own proportions.
+    void BaslikBanneriOlcekle();
     void BuildHeader(QWidget *parent);
     void BuildSearchBar(QWidget *parent);
     void BuildPages(QWidget *parent);

@@ -70,11 +70,6 @@ void GridModel::RowsChanged(int firstRow, int lastRow)
     emit dataChanged(index(firstRow, 0), index(lastRow, int(m_layout.size()) - 1));
 }
 
-void GridModel::AllRowsChanged()
-{
-    RowsChanged(0, m_rowCount - 1);
-}
-
 int GridModel::ColumnOf(const QString &field) const
 {
     for (size_t c = 0; c < m_layout.size(); ++c)

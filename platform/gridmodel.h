@@ -53,7 +53,6 @@ public:
     DataSet *Data() const { return m_data.get(); }
     // Tells the views that values of these rows were changed in the DataSet in place.
     void RowsChanged(int firstRow, int lastRow);
-    void AllRowsChanged();
 
     const ColumnLayout &Layout() const { return m_layout; }
     const GridColumn &Column(int column) const { return m_layout[size_t(column)]; }

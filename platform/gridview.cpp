@@ -115,7 +115,10 @@ GridView::GridView(ColumnLayout layout, QWidget *parent) : QWidget(parent)
             [this](const QModelIndex &current) { CurrentChanged(current); });
     connect(m_table, &QWidget::customContextMenuRequested, this, &GridView::ShowContextMenu);
     connect(m_rows, &QAbstractItemModel::modelReset, this, &GridView::ModelWasReset);
-    const auto recount = [this] { m_footer->Invalidate(); };
+    const auto recount = [this] {
+        m_footer->Invalidate();
+        UpdateMinimumHeight();
+    };
     connect(m_rows, &QAbstractItemModel::rowsInserted, this, recount);
     connect(m_rows, &QAbstractItemModel::rowsRemoved, this, recount);
     connect(m_rows, &QAbstractItemModel::layoutChanged, this, recount);
@@ -225,11 +228,11 @@ void GridView::UpdateMinimumHeight()
 {
     if (m_minimumRows <= 0)
         return;
+    const int rows = std::clamp(m_rows->rowCount(), 1, m_minimumRows);
     const int header = m_appearance.showHeader ? m_appearance.headerHeight : 0;
     const int footer = m_footer->isVisibleTo(this) ? m_footer->sizeHint().height() : 0;
     const int scrollBar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    setMinimumHeight(header + m_minimumRows * RowHeight() + footer + scrollBar +
-                     2 * m_table->frameWidth());
+    setMinimumHeight(header + rows * RowHeight() + footer + scrollBar + 2 * m_table->frameWidth());
 }
 
 int GridView::RowHeight() const
@@ -291,13 +294,6 @@ void GridView::SetCellPainter(const QString &field, CellPainter painter)
     delete m_table->itemDelegateForColumn(column);
     m_table->setItemDelegateForColumn(
         column, new GridPainterDelegate(*m_model, m_appearance, std::move(painter), m_table));
-}
-
-void GridView::SetFitToWidth(bool on)
-{
-    m_fitToWidth = on;
-    if (on)
-        FitToWidth();
 }
 
 int GridView::ColumnCount() const
@@ -382,18 +378,23 @@ void GridView::ApplyProportionalWidths(int gridWidth)
     std::vector<int> widths = ProportionalWidths(gridWidth, weights);
     if (widths.empty())
         return;
-    // No caption and no date or number cut short: such columns take room from the roomier ones.
-    std::vector<int> floors;
-    floors.reserve(columns.size());
-    for (const int column : columns)
-        floors.push_back(std::max(m_header->CaptionWidth(column), ValuesWidth(column)));
-    widths = WithFloors(std::move(widths), floors);
+    widths = WithFloors(std::move(widths), Floors(columns));
     m_applyingRule = true;
     for (size_t i = 0; i < columns.size(); ++i)
         if (widths[i] >= 0)
             m_header->resizeSection(columns[i], widths[i]);
     m_applyingRule = false;
     m_ruleWidth = gridWidth;
+}
+
+std::vector<int> GridView::Floors(const std::vector<int> &columns) const
+{
+    // No caption and no date or number cut short: such columns take room from the roomier ones.
+    std::vector<int> floors;
+    floors.reserve(columns.size());
+    for (const int column : columns)
+        floors.push_back(std::max(m_header->CaptionWidth(column), ValuesWidth(column)));
+    return floors;
 }
 
 int GridView::ValuesWidth(int column) const
@@ -424,14 +425,20 @@ void GridView::FitToWidth()
         total += m_header->sectionSize(column);
     if (columns.empty() || total <= 0 || available <= 0)
         return;
+    std::vector<int> widths;
+    widths.reserve(columns.size());
     int used = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
         const int width = i + 1 == columns.size()
                               ? available - used
                               : int(qint64(m_header->sectionSize(columns[i])) * available / total);
-        m_header->resizeSection(columns[i], std::max(width, m_header->minimumSectionSize()));
+        widths.push_back(std::max(width, m_header->minimumSectionSize()));
         used += width;
     }
+    // Squeezed into a narrow window, the texts give up their room before an amount does.
+    widths = WithFloors(std::move(widths), Floors(columns));
+    for (size_t i = 0; i < columns.size(); ++i)
+        m_header->resizeSection(columns[i], widths[i]);
 }
 
 void GridView::SetColumnFilter(const QString &field, const QStringList &values)
@@ -515,8 +522,6 @@ ExcelExportProgress *GridView::StartExcelExport(const QString &fileName)
 void GridView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_fitToWidth)
-        FitToWidth();
     emit Resized();
 }
 
@@ -614,6 +619,7 @@ void GridView::CurrentChanged(const QModelIndex &current)
 void GridView::ModelWasReset()
 {
     m_footer->Invalidate();
+    UpdateMinimumHeight();
     // A reset drops the focus without the selection model saying so.
     if (m_lastFocused != -1) {
         m_lastFocused = -1;

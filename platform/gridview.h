@@ -53,8 +53,9 @@ public:
     void SetAppearance(const GridAppearance &appearance);
     const GridAppearance &Appearance() const { return m_appearance; }
     void SetRowHeight(int pixels);
-    // Keeps room for at least `rows` data rows with the header, the footer and a horizontal
-    // scroll bar: a page short of height scrolls instead of squeezing its list to a few rows.
+    // Keeps room for `rows` data rows (fewer while it shows fewer) with the header, the footer
+    // and a horizontal scroll bar: a page short of height scrolls instead of squeezing its
+    // list to a few rows, and a short list leaves the panels under it in view.
     void SetMinimumRows(int rows);
     int RowHeight() const;
     void SetFilterButtons(bool on);
@@ -68,8 +69,6 @@ public:
     // page that gives the key a meaning, such as turning a line's mark).
     void SetSpaceSignals(bool on) { m_spaceSignals = on; }
     void SetCellPainter(const QString &field, CellPainter painter);
-    // Fit the visible columns to the grid's width after every resize, keeping their proportions.
-    void SetFitToWidth(bool on);
 
     // Columns, by field name (the first column of that field).
     int ColumnCount() const;
@@ -142,6 +141,8 @@ protected:
 private:
     bool m_spaceSignals = false;
     int m_minimumRows = 0;
+    // The narrowest each shown column may be: its caption, and a date's or number's values.
+    std::vector<int> Floors(const std::vector<int> &columns) const;
     void UpdateMinimumHeight();
     int m_ruleWidth = 0; // the width the rule last laid out, 0 once widths were set otherwise
     bool m_applyingRule = false;
@@ -174,7 +175,6 @@ private:
     std::vector<bool> m_offered;
     QPointer<QMenu> m_contextMenu;
     bool m_chooserOn = true;
-    bool m_fitToWidth = false;
     int m_lastFocused = -1;
 };
 

@@ -25,8 +25,6 @@ QString LocalDataFolder(); // the user's local application-data folder
 // The version in a program file's version information (major.minor.build.revision); null when
 // the file has none or cannot be read. Linux programs carry none.
 QVersionNumber FileVersion(const QString &path);
-// Where Chrome may be installed for the user `userName`, in the order to look.
-QStringList ChromePlaces(const QString &userName);
 // Starts `file` the way the desktop opens it ("open"), with `parameters` (one command-line
 // text), its window shown normally and owned by the native window `owner` (0 for none). Does
 // not wait for it. False when it could not be started.

@@ -97,17 +97,6 @@ QVersionNumber FileVersion(const QString &)
     return QVersionNumber(); // ELF files carry no version information
 }
 
-QStringList ChromePlaces(const QString &)
-{
-    return {QStringLiteral("/usr/bin/google-chrome"),
-            QStringLiteral("/usr/bin/google-chrome-stable"),
-            QStringLiteral("/opt/google/chrome/chrome"),
-            QStringLiteral("/usr/bin/chromium"),
-            QStringLiteral("/usr/bin/chromium-browser"),
-            QStringLiteral("/snap/bin/chromium"),
-            QDir::homePath() + QStringLiteral("/.local/bin/google-chrome")};
-}
-
 bool ShellOpen(const QString &file, const QString &parameters, quintptr)
 {
     // What the desktop would do with a downloaded program: make it runnable and start it.

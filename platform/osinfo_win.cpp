@@ -30,13 +30,11 @@ QString KnownFolder(REFKNOWNFOLDERID id)
 }
 
 // A COM interface pointer released when it goes out of scope.
-template <typename T>
-struct ComRelease
+template <typename T> struct ComRelease
 {
     void operator()(T *p) const { p->Release(); }
 };
-template <typename T>
-using ComPtr = std::unique_ptr<T, ComRelease<T>>;
+template <typename T> using ComPtr = std::unique_ptr<T, ComRelease<T>>;
 
 struct Bstr
 {
@@ -81,8 +79,8 @@ QString FirstDiskSerial()
     } uninit{SUCCEEDED(init)};
 
     IWbemLocator *rawLocator = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWbemLocator, reinterpret_cast<void **>(&rawLocator))))
+    if (FAILED(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
+                                reinterpret_cast<void **>(&rawLocator))))
         throw Error(QStringLiteral("WMI cannot be reached"));
     const ComPtr<IWbemLocator> locator(rawLocator);
 
@@ -155,16 +153,6 @@ QVersionNumber FileVersion(const QString &path)
         return QVersionNumber();
     return QVersionNumber({int(HIWORD(info->dwFileVersionMS)), int(LOWORD(info->dwFileVersionMS)),
                            int(HIWORD(info->dwFileVersionLS)), int(LOWORD(info->dwFileVersionLS))});
-}
-
-QStringList ChromePlaces(const QString &userName)
-{
-    return {QStringLiteral("C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe"),
-            QStringLiteral("C:\\Program Files (x86)\\Google\\Application\\chrome.exe"),
-            QStringLiteral("C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe"),
-            QStringLiteral("C:\\Program Files\\Google\\Chrome\\chrome.exe"),
-            QStringLiteral("C:\\Users\\") + userName +
-                QStringLiteral("\\AppData\\Local\\Google\\Chrome\\Application\\chrome.exe")};
 }
 
 bool ShellOpen(const QString &file, const QString &parameters, quintptr owner)

@@ -26,12 +26,6 @@ void WrappingTabBar::SetMinimumTabSize(QSize size)
     update();
 }
 
-void WrappingTabBar::SetColours(const Colours &colours)
-{
-    m_colours = colours;
-    update();
-}
-
 QSize WrappingTabBar::tabSizeHint(int index) const
 {
     const QString text = tabText(index);

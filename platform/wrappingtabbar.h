@@ -28,7 +28,6 @@ public:
     explicit WrappingTabBar(QWidget *parent = nullptr);
 
     void SetMinimumTabSize(QSize size);
-    void SetColours(const Colours &colours);
     const Colours &Renk() const { return m_colours; }
 
     // Where tab `index` is drawn in this bar; empty for a hidden or unknown tab.

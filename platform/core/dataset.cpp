@@ -65,12 +65,6 @@ QString Field::ClassName() const
     return QString::fromLatin1(Describe(m_type).className);
 }
 
-bool Field::IsNumeric() const
-{
-    return m_type == FieldType::Integer || m_type == FieldType::LargeInt ||
-           m_type == FieldType::Float || m_type == FieldType::Currency;
-}
-
 bool Field::UsesInts() const
 {
     return m_type == FieldType::Integer || m_type == FieldType::LargeInt ||
@@ -543,16 +537,6 @@ void DataSet::Next()
         m_bof = false;
     } else {
         m_eof = true;
-    }
-}
-
-void DataSet::Prior()
-{
-    if (m_row > 0) {
-        --m_row;
-        m_eof = false;
-    } else {
-        m_bof = true;
     }
 }
 

@@ -70,7 +70,6 @@ public:
     // The class the client dataset would give this column ("TFloatField", "TCurrencyField", ...).
     QString ClassName() const;
     bool IsFloatField() const { return m_type == FieldType::Float; }
-    bool IsNumeric() const;
     bool IsText() const { return m_type == FieldType::String || m_type == FieldType::Memo; }
 
     const QString &DisplayFormat() const { return m_displayFormat; }
@@ -218,7 +217,6 @@ public:
     // Cursor.
     void First();
     void Next();
-    void Prior();
     void Last();
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }

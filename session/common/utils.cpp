@@ -115,31 +115,6 @@ void BelgeyiAc(const QString &dosya)
                 2, {platform::DialogButton::Ok}, platform::DialogButton::Ok);
 }
 
-QString UrlKodla(const QString &url)
-{
-    // Scheme and host stay as they are; path and query get percent escapes where needed.
-    const QUrl parsed = QUrl::fromUserInput(url);
-    return QString::fromUtf8(parsed.toEncoded());
-}
-
-QString ChromeYolu()
-{
-    const QStringList places = platform::os::ChromePlaces(KullaniciAdiAl());
-    for (const QString &place : places)
-        if (QFileInfo::exists(place))
-            return place;
-    return QString();
-}
-
-int IeSurumu()
-{
-#ifdef B2B_HAVE_WEBENGINE
-    return 11;
-#else
-    return 0;
-#endif
-}
-
 namespace {
 
 QString TurkishLabel(platform::DialogButton b)

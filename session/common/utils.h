@@ -43,12 +43,6 @@ QString BelgelerKlasoru(); // the Documents folder
 // not left with nothing.
 void BelgeyiAc(const QString &dosya);
 
-// Browser routines.
-QString UrlKodla(const QString &url);
-QString ChromeYolu();
-// The embedded browser's generation: 11 when this build has the web engine, 0 without one.
-int IeSurumu();
-
 // This program's own version; the server announces the current one at sign-in.
 inline constexpr int kProgramSurumu = 7;
 

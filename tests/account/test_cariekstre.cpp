@@ -216,13 +216,14 @@ void TestCariEkstre::opensTheInvoiceBehindARow()
     QString gorulen;
     bool dolu = false;
     testsupport::AcilincaYap<Tayrinti_fatura>(this, [&](Tayrinti_fatura &f) {
-        // The lines fill the list's width once the window has its size.
+        // The lines fill the list's width once the window has its size (or more than fill
+        // it, when the captions and amounts need more room than a small screen has).
         dolu = QTest::qWaitFor([&f] {
             QTableView &table = f.cxGrid2->Table();
             int toplam = 0;
             for (const int column : f.cxGrid2->ShownColumns())
                 toplam += table.horizontalHeader()->sectionSize(column);
-            return std::abs(toplam - table.viewport()->width()) <= 2;
+            return toplam >= table.viewport()->width() - 2;
         });
         const QRect ekran = QGuiApplication::primaryScreen()->geometry();
         gorulen = QStringList{f.windowTitle(),

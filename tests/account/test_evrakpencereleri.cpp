@@ -4,6 +4,7 @@
 #include "platform/connection.h"
 #include "platform/core/dataset.h"
 #include "platform/core/wirereply.h"
+#include "platform/gridview.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/utils.h"
 #include "session/records/baglantiu.h"
@@ -14,11 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 
 // The invoice and collection windows against a scripted server: what a failed load leaves,
 // and which receipts are saved and opened.
@@ -35,6 +39,7 @@ private slots:
     void keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne();
     void reportsAReceiptServerThatCannotBeReached();
     void saysWhereTheReceiptIsWhenNothingOpensIt();
+    void keepsTheInvoicesAmountsWholeInANarrowWindow();
     void showsNoInvoiceWhoseTotalsAreMissing_data();
     void showsNoInvoiceWhoseTotalsAreMissing();
 
@@ -168,6 +173,54 @@ void TestEvrakPencereleri::reportsAReceiptServerThatCannotBeReached()
     QVERIFY(Shell().messages.isEmpty());
     QVERIFY(Shell().openedUrls.isEmpty());
     QVERIFY(!QFile::exists(Dosya()));
+}
+
+void TestEvrakPencereleri::keepsTheInvoicesAmountsWholeInANarrowWindow()
+{
+    m_methods.ReturnsTable(
+        "FaturaGetir",
+        Tablo(R"({"columns":[{"name":"OEMNO","type":"String"},{"name":"STOKADI","type":"String"},)"
+              R"({"name":"MARKA","type":"String"},{"name":"STOKHAR_MIKTAR","type":"Float"},)"
+              R"({"name":"STOKHAR_TLBIRIMFIYATI","type":"Float"},)"
+              R"({"name":"STOKHAR_TLTUTAR","type":"Float"},{"name":"KDV","type":"Float"},)"
+              R"({"name":"STOKHAR_NETTLTUTAR","type":"Float"},{"name":"EVRAKNO","type":"String"},)"
+              R"({"name":"STOKHAR_HAREKETTARIHI","type":"String"},)"
+              R"({"name":"STOKHAR_HAREKETTIPI2","type":"String"},)"
+              R"({"name":"SATICIADI","type":"String"},{"name":"STOKHAR_VADE","type":"Float"}],)"
+              // A long description wants more room than the window has.
+              R"("rows":[["3P9Z 1A2B","OKSİJEN SENSÖRÜ ÖN SOL OPEL ASTRA 1.6 16V ECOTEC )"
+              R"(DÖKÜM EGZOZ MANİFOLDU VE CONTASI TAKIMI ORİJİNAL KUTUSUNDA",)"
+              R"("GÜÇLÜPARÇA",12,3246.1,38953.2,20,29799.2,"SF1","25.06.2026",)"
+              R"("Satış Faturası","MEHMET",60]]})"));
+    m_methods.ReturnsTable(
+        "FaturaAltGetir",
+        Tablo(
+            R"({"columns":[{"name":"TOPLAM","type":"Float"},{"name":"TOPLAMINDIRIM","type":"Float"},)"
+            R"({"name":"MATRAH","type":"Float"},{"name":"KDVDAHIL","type":"Float"},)"
+            R"({"name":"KDVTUTAR","type":"Float"}],"rows":[[38953.2,9154,29799.2,35759.04,5959.84]]})"));
+    QStringList kesik;
+    QString vade;
+    bool dolu = false;
+    testsupport::AcilincaYap<Tayrinti_fatura>(this, [&](Tayrinti_fatura &f) {
+        f.resize(700, f.height());
+        QTableView &table = f.cxGrid2->Table();
+        dolu = QTest::qWaitFor([&] {
+            int toplam = 0;
+            for (const int column : f.cxGrid2->ShownColumns())
+                toplam += table.horizontalHeader()->sectionSize(column);
+            return toplam > 0 && toplam >= table.viewport()->width() - 2;
+        });
+        for (const int column : f.cxGrid2->ShownColumns())
+            if (table.horizontalHeader()->sectionSize(column) < f.cxGrid2->ValuesWidth(column))
+                kesik << table.model()->headerData(column, Qt::Horizontal).toString();
+        vade = f._vadegun->text();
+        f.close();
+    });
+    FaturaIncele({m_pencere.get(), &m_bilgi, &m_bagc}, 90);
+    QVERIFY(dolu);
+    QCOMPARE(kesik, QStringList{});       // no amount cut short, the description gave the room
+    QCOMPARE(vade, QStringLiteral("60")); // the header reads the value before it is formatted
+    QVERIFY(Shell().errors.isEmpty());
 }
 
 void TestEvrakPencereleri::showsNoInvoiceWhoseTotalsAreMissing_data()

@@ -9,6 +9,7 @@
 #include "support/testserver.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
@@ -48,6 +49,8 @@ void TestCariBakiyeUyari::initTestCase()
 
 void TestCariBakiyeUyari::init()
 {
+    // The server writes its amounts the Turkish way; a Turkish user sees them as sent.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_shell = std::make_unique<testsupport::ShellGuard>();
     m_methods->Remove("CariVadeGunGecmismiBul");
 }

@@ -38,6 +38,8 @@ private slots:
     void focusIsDroppedWhenNewRowsArrive();
     void incrementalSearchWorksOnlyInSearchableColumns();
     void rowHeightHoldsForEveryRow();
+    void keepsRoomForItsMinimumRowsAsTheyCome_data();
+    void keepsRoomForItsMinimumRowsAsTheyCome();
     void cellPainterGetsSourceRowsAndSelection();
 };
 
@@ -367,6 +369,33 @@ void TestGridView::rowHeightHoldsForEveryRow()
     QCOMPARE(grid.Table().verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     grid.SetDataSet(Basket(lines)); // a new load keeps it
     QCOMPARE(grid.Table().rowHeight(500), 100);
+}
+
+void TestGridView::keepsRoomForItsMinimumRowsAsTheyCome_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("room"); // rows the minimum height holds
+    QTest::newRow("none: one row's room") << 0 << 1;
+    QTest::newRow("three") << 3 << 3;
+    QTest::newRow("eight") << 8 << 8;
+    QTest::newRow("twenty: eight") << 20 << 8;
+}
+
+void TestGridView::keepsRoomForItsMinimumRowsAsTheyCome()
+{
+    QFETCH(int, rows);
+    QFETCH(int, room);
+    GridView grid(BasketLayout());
+    grid.SetMinimumRows(8);
+    grid.SetDataSet(Basket({}));
+    const int empty = grid.minimumHeight();
+    std::vector<Line> lines;
+    for (int i = 0; i < rows; ++i)
+        lines.push_back({i, "X", 1, 1, 0});
+    grid.SetDataSet(Basket(lines));
+    QCOMPARE(grid.minimumHeight() - empty, (room - 1) * grid.RowHeight());
+    // What the minimum holds beside the rows: the header, the footer, a scroll bar.
+    QVERIFY(empty >= grid.RowHeight() + 40);
 }
 
 void TestGridView::cellPainterGetsSourceRowsAndSelection()
