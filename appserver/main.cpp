@@ -429,8 +429,14 @@ int Serve(const QCommandLineParser &parser, const sigset_t &stopSignals)
         appserver::Database db(pool.Options());
         appserver::MigrateSchema(db, appserver::AllSchemaSteps());
     }
+    appserver::content::RelayLogin relayLogin;
+    if (parser.isSet(QStringLiteral("secrets"))) {
+        const appserver::operation::Secrets secrets =
+            appserver::operation::ReadSecretsFile(parser.value(QStringLiteral("secrets")));
+        relayLogin = {secrets.smtpUser, secrets.smtpPassword};
+    }
     appserver::MethodHandlers handlers;
-    appserver::RegisterAllMethods(handlers, pool);
+    appserver::RegisterAllMethods(handlers, pool, relayLogin);
 
     appserver::HttpServer server(options, handlers);
     // Only the administrator broadcasts over the network (the administration commands).

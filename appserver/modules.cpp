@@ -45,7 +45,8 @@ void SeedDemo(Database &db, const DemoOptions &options)
     SeedContentDemo(db, options.seed);
 }
 
-void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool)
+void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool,
+                        const content::RelayLogin &relayLogin)
 {
     // Who calls: checked per request, with this server's own memory of recent checks and
     // failed attempts.
@@ -54,6 +55,7 @@ void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool)
     RegisterOrdersMethods(handlers, pool);
     RegisterAccountsMethods(handlers, pool);
     ContentOptions content;
+    content.relayLogin = relayLogin;
     // The account card's totals come from the statement.
     content.accountTotals = [](Database &db, qint64 id) {
         QSqlQuery q =

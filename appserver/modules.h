@@ -3,6 +3,7 @@
 #include "appserver/transport/router.h"
 
 #include "content/cardpaymentpage.h"
+#include "content/mailrelay.h"
 #include "data/demo.h"
 #include "data/schema.h"
 
@@ -21,7 +22,9 @@ struct DatabaseOptions;
 // The server's parts put together: every module's tables, demo data and methods.
 std::vector<SchemaStep> AllSchemaSteps();
 void SeedDemo(Database &db, const DemoOptions &options);
-void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool);
+// `relayLogin`: the mail relay's login, from the server's secrets (none by default).
+void RegisterAllMethods(MethodHandlers &handlers, DatabasePool &pool,
+                        const content::RelayLogin &relayLogin = {});
 // The firm's web host pages, with card payments booked in the customer's statement when
 // `payments` approves them (none by default: the page then takes no payment).
 FallbackHandler

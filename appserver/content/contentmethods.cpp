@@ -140,7 +140,8 @@ qint32 StoredNumber(qint64 id)
 void RegisterRequests(MethodHandlers &handlers, DatabasePool &pool, const ContentOptions &options)
 {
     // Delivers what the outbox keeps when a relay is configured; lives as long as the handlers.
-    auto relay = std::make_shared<content::MailRelay>(pool.Options());
+    auto relay = std::make_shared<content::MailRelay>(pool.Options(), content::MailTransport{},
+                                                      std::chrono::minutes(1), options.relayLogin);
     handlers.Register(QStringLiteral("MailGonserCari"), [&pool, relay](const MethodCall &call,
                                                                        MethodResult &result) {
         result.SetInt(StoredNumber(content::StoreMailRequest(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customercard.h"
+#include "mailrelay.h"
 
 namespace appserver {
 
@@ -13,6 +14,8 @@ struct ContentOptions
     // The ledger's totals of a customer for the account card; without it the card's amounts
     // are 0.
     content::AccountTotalsSource accountTotals;
+    // The mail relay's login, from the server's secrets; none by default.
+    content::RelayLogin relayLogin;
 };
 
 // The methods of the opening adverts and announcements (AcilisReklamAdet, AcilisREklamVer,

@@ -2,6 +2,7 @@
 
 #include "appserver/data/admin.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -177,6 +178,7 @@ RelaySettings ReadRelaySettings(Database &db)
     relay.inbox = SettingText(db, "smtp-to");
     if (!relay.inbox.isEmpty() && !IsMailAddress(relay.inbox))
         throw platform::Error(QStringLiteral("smtp-to is not a mail address: %1").arg(relay.inbox));
+    relay.caFile = SettingText(db, "smtp-ca");
     return relay;
 }
 
@@ -283,6 +285,15 @@ void SmtpSend(const RelaySettings &relay, const OutgoingMail &mail,
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadUpload);
     curl_easy_setopt(c, CURLOPT_READDATA, &upload);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
+    const QByteArray user = relay.login.user.toUtf8(), password = relay.login.password.toUtf8();
+    const QByteArray caFile = QFile::encodeName(relay.caFile);
+    if (relay.login.Given()) {
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        if (!caFile.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    }
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -303,6 +314,13 @@ void SmtpSend(const RelaySettings &relay, const OutgoingMail &mail,
     case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
+    // Nothing wrong with the mail: the relay offers no TLS, its certificate does not pass, or
+    // the login is wrong. The mail waits until the relay or its settings are put right.
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_LOGIN_DENIED:
         throw RelayUnavailable(reason);
     default:
         throw platform::Error(reason);
@@ -431,12 +449,15 @@ QString OutboxListing(Database &db)
 }
 
 MailRelay::MailRelay(DatabaseOptions options, MailTransport transport,
-                     std::chrono::milliseconds period)
-    : m_options(std::move(options)), m_transport(std::move(transport)), m_period(period)
+                     std::chrono::milliseconds period, RelayLogin login)
+    : m_options(std::move(options)), m_login(std::move(login)), m_transport(std::move(transport)),
+      m_period(period)
 {
     if (!m_transport)
         m_transport = [this](const RelaySettings &relay, const OutgoingMail &mail) {
-            SmtpSend(relay, mail, [this] { return m_stop.load(); });
+            RelaySettings withLogin = relay;
+            withLogin.login = m_login;
+            SmtpSend(withLogin, mail, [this] { return m_stop.load(); });
         };
     m_thread = std::thread([this] { Run(); });
 }

@@ -17,17 +17,32 @@
 
 namespace appserver::content {
 
+// The relay's login. It comes from the server's secrets file, never from the database; with
+// one the relay is spoken to only over TLS (STARTTLS), so the password never crosses the
+// network in clear.
+struct RelayLogin
+{
+    QString user;
+    QString password;
+
+    bool Given() const { return !user.isEmpty(); }
+};
+
 // Where the outbox's mail goes, from the settings table (--set KEY=VALUE):
 //   smtp-host  the relay's host name or address; empty keeps every mail queued
 //   smtp-port  its port (25)
 //   smtp-from  the sender address (dorvena-b2b@<this host>)
 //   smtp-to    the firm's inbox: mail of a computer without a salesperson's address goes there
+//   smtp-ca    PEM file of the authority the relay's certificate is checked against (with a
+//              login); empty: the system's trust store
 struct RelaySettings
 {
     QString host;
     int port = 25;
     QString sender;
     QString inbox;
+    QString caFile;
+    RelayLogin login; // the server's, added to what the database says
 
     bool Configured() const { return !host.isEmpty(); }
 };
@@ -68,7 +83,10 @@ std::optional<QStringList> CommaTextLines(const QString &text);
 // UTF-8, base64-encoded, so no text of the sender can add a header or end the message early.
 QByteArray MessageText(const OutgoingMail &mail, const QDateTime &date);
 
-// Sends over SMTP with libcurl; `cancelled` aborts a transfer in progress.
+// Sends over SMTP with libcurl; `cancelled` aborts a transfer in progress. With a login the
+// connection must turn to TLS with a certificate the relay's name passes, else nothing is sent
+// (RelayUnavailable: the mail waits, as it does for a relay that is down; so does a login the
+// relay refuses).
 void SmtpSend(const RelaySettings &relay, const OutgoingMail &mail,
               const std::function<bool()> &cancelled = {});
 
@@ -114,8 +132,10 @@ QString OutboxListing(Database &db);
 class MailRelay
 {
 public:
+    // `login`: the relay's, for the default transport (SMTP).
     explicit MailRelay(DatabaseOptions options, MailTransport transport = {},
-                       std::chrono::milliseconds period = std::chrono::minutes(1));
+                       std::chrono::milliseconds period = std::chrono::minutes(1),
+                       RelayLogin login = {});
     ~MailRelay();
     MailRelay(const MailRelay &) = delete;
     MailRelay &operator=(const MailRelay &) = delete;
@@ -128,6 +148,7 @@ private:
     void Run();
 
     DatabaseOptions m_options;
+    RelayLogin m_login;
     MailTransport m_transport;
     std::chrono::milliseconds m_period;
     std::mutex m_mutex;

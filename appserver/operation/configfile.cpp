@@ -113,6 +113,10 @@ Secrets ReadSecretsFile(const QString &path)
     for (const ConfigEntry &e : KeyValueLines(path, file.readAll())) {
         if (e.key == QLatin1String("pg-password"))
             secrets.pgPassword = e.value;
+        else if (e.key == QLatin1String("smtp-user"))
+            secrets.smtpUser = e.value;
+        else if (e.key == QLatin1String("smtp-password"))
+            secrets.smtpPassword = e.value;
         else
             FailAt(path, e.line, QStringLiteral("unknown secret \"%1\"").arg(e.key));
     }

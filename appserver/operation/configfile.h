@@ -32,9 +32,12 @@ QStringList MergedArguments(const QStringList &commandLine, const std::vector<Co
 struct Secrets
 {
     QString pgPassword;
+    QString smtpUser; // the mail relay's login
+    QString smtpPassword;
 };
 
-// Reads a secrets file ("pg-password = ..." lines, as the configuration file is written).
+// Reads a secrets file ("pg-password = ...", "smtp-user = ...", "smtp-password = ..." lines, as
+// the configuration file is written).
 // Raises platform::Error when other users than its owner may read or write it (it must be
 // mode 0600 or 0400), when it cannot be read, and for a line that is no known secret.
 Secrets ReadSecretsFile(const QString &path);

@@ -47,8 +47,8 @@ constexpr Setting kSettings[] = {
     {"pg-db", K::Text, "name", "dorvena", "PostgreSQL database."},
     {"pg-user", K::Text, "user", "dorvena", "PostgreSQL user."},
     {"secrets", K::Text, "file", "",
-     "File of secrets (pg-password = ...), readable only by the server's user. Without it the "
-     "PostgreSQL password comes from DORVENA_PG_PASSWORD."},
+     "File of secrets (pg-password, smtp-user, smtp-password), readable only by the server's "
+     "user. Without it the PostgreSQL password comes from DORVENA_PG_PASSWORD."},
 };
 
 } // namespace

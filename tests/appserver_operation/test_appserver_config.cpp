@@ -142,10 +142,12 @@ void TestAppserverConfig::secretsOnlyForTheServersUser_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("outcome"); // PostgreSQL password|relay user|relay password
     QTest::newRow("owner reads and writes")
-        << 0600 << QByteArray("pg-password = s3cr=t \n") << "s3cr=t";
-    QTest::newRow("owner reads") << 0400 << QByteArray("# the database\npg-password=x\n") << "x";
+        << 0600 << QByteArray("pg-password = s3cr=t \n") << "s3cr=t||";
+    QTest::newRow("owner reads") << 0400 << QByteArray("# the database\npg-password=x\n") << "x||";
+    QTest::newRow("relay login") << 0600 << QByteArray("smtp-user = b2b\nsmtp-password = p w\n")
+                                 << "|b2b|p w";
     QTest::newRow("group reads") << 0640 << QByteArray("pg-password = x\n")
                                  << "error: The secrets file FILE may be read by other users "
                                     "(mode 0640); let only the server's user read it (chmod 600)";
@@ -164,7 +166,8 @@ void TestAppserverConfig::secretsOnlyForTheServersUser()
     const QString path = Write(m_dir, QStringLiteral("secrets"), text, mode_t(mode));
     QString got;
     try {
-        got = appserver::operation::ReadSecretsFile(path).pgPassword;
+        const appserver::operation::Secrets secrets = appserver::operation::ReadSecretsFile(path);
+        got = QStringList{secrets.pgPassword, secrets.smtpUser, secrets.smtpPassword}.join('|');
     } catch (const platform::Error &e) {
         got =
             QStringLiteral("error: ") + QString(e.Message()).replace(path, QStringLiteral("FILE"));

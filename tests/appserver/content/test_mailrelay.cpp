@@ -45,6 +45,8 @@ private slots:
     void unreachableRelayStopsTheRoundWithoutCountingAnAttempt();
     void serversOnOneDatabaseSendEachMailOnce();
     void sentMailReachesTheSmtpServer();
+    void loginGoesToTheRelayOnlyOverTls_data();
+    void loginGoesToTheRelayOnlyOverTls();
 
 private:
     qint64 Queue(const QString &kind, const QString &recipient, const QString &subject,
@@ -408,6 +410,81 @@ void TestMailRelay::sentMailReachesTheSmtpServer()
                                         "gonderildi IS NULL"))
                  .toInt(),
              0);
+}
+
+void TestMailRelay::loginGoesToTheRelayOnlyOverTls_data()
+{
+    QTest::addColumn<bool>("relayTls");
+    QTest::addColumn<QString>("password"); // the server's; the relay takes "s3cret"
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("TLS and the right login") << true << "s3cret" << true;
+    // The password is never sent in clear: the mail waits instead.
+    QTest::newRow("relay without TLS") << false << "s3cret" << false;
+    QTest::newRow("wrong password") << true << "guess" << false;
+}
+
+void TestMailRelay::loginGoesToTheRelayOnlyOverTls()
+{
+    QFETCH(bool, relayTls);
+    QFETCH(QString, password);
+    QFETCH(bool, delivered);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")}) != 0)
+        QSKIP("python3-aiosmtpd is installed by scripts/deps.sh");
+    QTemporaryDir inbox, keys;
+    const QString cert = keys.filePath(QStringLiteral("relay.pem"));
+    const QString key = keys.filePath(QStringLiteral("relay.key"));
+    QCOMPARE(QProcess::execute(
+                 QStringLiteral("openssl"),
+                 {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                  QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                  QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                  QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
+                  QStringLiteral("-out"), cert}),
+             0);
+    QProcess smtp;
+    smtp.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{QFINDTESTDATA("smtpsink.py"), inbox.path()};
+    if (relayTls)
+        arguments << cert << key << QStringLiteral("b2b") << QStringLiteral("s3cret");
+    smtp.start(python, arguments);
+    const auto stop = qScopeGuard([&smtp] {
+        smtp.kill();
+        smtp.waitForFinished();
+    });
+    QVERIFY(smtp.waitForReadyRead(20000));
+    const QByteArray ready = smtp.readLine().trimmed();
+    QVERIFY2(ready.startsWith("PORT "), ready.constData());
+    Configure(QStringLiteral("127.0.0.1"));
+    appserver::SetSetting(*m_db, QStringLiteral("smtp-port"), QString::fromLatin1(ready.mid(5)));
+    appserver::SetSetting(*m_db, QStringLiteral("smtp-ca"), cert);
+    const qint64 id = Queue(QStringLiteral("mail"), QStringLiteral("ahmet@dorvena.example"),
+                            QStringLiteral("Fren"));
+
+    // What the courier does with the server's login.
+    const DeliveryRound round =
+        DeliverQueuedMail(*m_db, [&](const RelaySettings &relay, const OutgoingMail &mail) {
+            RelaySettings withLogin = relay;
+            withLogin.login = {QStringLiteral("b2b"), password};
+            SmtpSend(withLogin, mail);
+        });
+
+    QCOMPARE(round.delivered, delivered ? 1 : 0);
+    QCOMPARE(round.relayUnavailable, !delivered);
+    const QDir dir(inbox.path());
+    QCOMPARE(dir.entryList({QStringLiteral("*.json")}).size(), delivered ? 1 : 0);
+    if (delivered) {
+        QFile f(dir.filePath(QStringLiteral("0.json")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(f.readAll()).object()["login"].toString(),
+                 QStringLiteral("b2b"));
+        return;
+    }
+    // Kept for a later round, no refusal counted against it.
+    QCOMPARE(QueuedMails(*m_db).size(), size_t(1));
+    QCOMPARE(Column(*m_db, id, "deneme").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMailRelay)
