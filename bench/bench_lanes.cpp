@@ -48,9 +48,7 @@ platform::Connection ConnectionTo(quint16 port, const TSonucBilgisi *session)
     connection.SetParam(QStringLiteral("Port"), QString::number(port));
     connection.SetParam(QStringLiteral("CommunicationTimeout"), QStringLiteral("30000"));
     if (session) {
-        connection.SetParam(QStringLiteral("DSAuthenticationUser"), session->ADI());
-        connection.SetParam(QStringLiteral("DSAuthenticationPassword"), QStringLiteral("1234"));
-        connection.SetParam(QStringLiteral("MachineId"), session->BILGISAYARID());
+        connection.SetCredentials(session->ADI(), QStringLiteral("1234"), session->BILGISAYARID());
     }
     connection.Open();
     return connection;

@@ -130,9 +130,8 @@ public:
         // A call stuck beyond this counts as an error instead of holding the run up.
         connection.SetParam(QStringLiteral("CommunicationTimeout"), QStringLiteral("30000"));
         // Every call says who makes it: the demo users' password is 1234.
-        connection.SetParam(QStringLiteral("DSAuthenticationUser"), m_session.ADI());
-        connection.SetParam(QStringLiteral("DSAuthenticationPassword"), QStringLiteral("1234"));
-        connection.SetParam(QStringLiteral("MachineId"), m_session.BILGISAYARID());
+        connection.SetCredentials(m_session.ADI(), QStringLiteral("1234"),
+                                  m_session.BILGISAYARID());
         try {
             connection.Open();
         } catch (const platform::Error &e) {

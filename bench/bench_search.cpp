@@ -153,9 +153,8 @@ void RunSize(const Size &size, const appserver::DatabaseOptions &where, int reps
     connection.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
     connection.SetParam(QStringLiteral("Port"), QString::number(server.Port()));
     // The demo dealer, as its sign-in leaves the connection.
-    connection.SetParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("BAYI"));
-    connection.SetParam(QStringLiteral("DSAuthenticationPassword"), QStringLiteral("1234"));
-    connection.SetParam(QStringLiteral("MachineId"), QStringLiteral("DEMO-PC-0000"));
+    connection.SetCredentials(QStringLiteral("BAYI"), QStringLiteral("1234"),
+                              QStringLiteral("DEMO-PC-0000"));
     connection.Open();
     TServerMethods1Client proxy(&connection);
     TSonucBilgisi session;

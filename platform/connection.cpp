@@ -26,6 +26,15 @@ QString ErrorText(const httplib::Result &result)
 
 } // namespace
 
+void Connection::SetCredentials(const QString &user, const QString &password,
+                                const QString &machineId)
+{
+    m_params.insert(QStringLiteral("DSAuthenticationUser"), user);
+    m_params.insert(QStringLiteral("DSAuthenticationPassword"), password);
+    if (!machineId.isNull())
+        m_params.insert(QStringLiteral("MachineId"), machineId);
+}
+
 QString MethodPath(const QString &method)
 {
     return QStringLiteral("/datasnap/rest/TServerMethods1/") + method;

@@ -32,6 +32,10 @@ public:
     QString Param(const QString &name) const { return m_params.value(name); }
     void SetParam(const QString &name, const QString &value) { m_params.insert(name, value); }
     const QMap<QString, QString> &Params() const { return m_params; }
+    // Who makes every call from now on: the user's name and password, and the computer's
+    // identifier (left as it is when none is given).
+    void SetCredentials(const QString &user, const QString &password,
+                        const QString &machineId = QString());
 
     // Connects and pings the server; raises ConnectionError when it does not answer 200.
     void Open();

@@ -284,9 +284,7 @@ void Tgirisform::Devamet(const QString &publicAddress)
     Tip().gecerliip = host;
     // Every call from now on says who makes it; the server answers the sign-in record's
     // password only to the one who typed it.
-    bagim->SetParam(QStringLiteral("DSAuthenticationUser"), adi->text());
-    bagim->SetParam(QStringLiteral("DSAuthenticationPassword"), sifre->text());
-    bagim->SetParam(QStringLiteral("MachineId"), idsi);
+    bagim->SetCredentials(adi->text(), sifre->text(), idsi);
 
     auto outcome = std::make_shared<bool>(false);
     QPointer<Tgirisform> self(this);

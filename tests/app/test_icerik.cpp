@@ -48,9 +48,7 @@ void TestIcerik::SignIn(TForm1 &form, testsupport::DemoServer &server)
     // What the sign-in leaves: the demo dealer's credentials and session record.
     form.bagc->SetParam("HostName", "127.0.0.1");
     form.bagc->SetParam("Port", QString::number(server.port()));
-    form.bagc->SetParam("DSAuthenticationUser", "BAYI");
-    form.bagc->SetParam("DSAuthenticationPassword", "1234");
-    form.bagc->SetParam("MachineId", "DEMO-PC-0000");
+    form.bagc->SetCredentials("BAYI", "1234", "DEMO-PC-0000");
     platform::Connection c = server.connection();
     c.Open();
     TServerMethods1Client proxy(&c);

@@ -67,9 +67,7 @@ void TestSiparisAkisi::findsAddsSelectsAndSendsAnOrder()
     form.bagc->SetParam("HostName", "127.0.0.1");
     form.bagc->SetParam("Port", QString::number(server.port()));
     // What the sign-in leaves on the connection: the demo dealer's credentials.
-    form.bagc->SetParam("DSAuthenticationUser", "BAYI");
-    form.bagc->SetParam("DSAuthenticationPassword", "1234");
-    form.bagc->SetParam("MachineId", "DEMO-PC-0000");
+    form.bagc->SetCredentials("BAYI", "1234", "DEMO-PC-0000");
     {
         platform::Connection c = server.connection();
         c.Open();

@@ -171,9 +171,7 @@ void TestConnectionTls::callsThroughTheProxy()
     if (privateCa)
         bagc.SetParam("CACertificateFile", m_dir.filePath("ca.pem"));
     if (credentials) {
-        bagc.SetParam("DSAuthenticationUser", "BAYI");
-        bagc.SetParam("DSAuthenticationPassword", "1234");
-        bagc.SetParam("MachineId", "PC-1");
+        bagc.SetCredentials("BAYI", "1234", "PC-1");
     }
     QString outcome;
     try {

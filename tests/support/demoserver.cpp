@@ -48,9 +48,7 @@ platform::Connection DemoServer::connectionAs(const QString &machineId, const QS
                                               const QString &password) const
 {
     platform::Connection c = m_server->connection();
-    c.SetParam(QStringLiteral("DSAuthenticationUser"), user);
-    c.SetParam(QStringLiteral("DSAuthenticationPassword"), password);
-    c.SetParam(QStringLiteral("MachineId"), machineId);
+    c.SetCredentials(user, password, machineId);
     return c;
 }
 
