@@ -6,6 +6,7 @@
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
@@ -184,7 +185,7 @@ void Tayrinti_fatura::Yukle(platform::Connection &bagc, int carino, int idno)
     // reaches the caller with its text.
     std::unique_ptr<platform::DataSet> satirlar;
     SunucuCagrisi(bagc)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::Yukari)
         .Calistir([&](TServerMethods1Client &proxy) {
             satirlar = proxy.Devral(proxy.FaturaGetir(carino, idno));
         });
@@ -194,7 +195,7 @@ void Tayrinti_fatura::Yukle(platform::Connection &bagc, int carino, int idno)
     }
     std::unique_ptr<platform::DataSet> toplam;
     SunucuCagrisi(bagc)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::Yukari)
         .Calistir([&](TServerMethods1Client &proxy) {
             toplam = proxy.Devral(proxy.FaturaAltGetir(idno));
         });
@@ -236,12 +237,10 @@ void Tayrinti_fatura::EnIyile()
 void FaturaIncele(const SayfaBaglami &baglam, int idno)
 {
     Tayrinti_fatura pencere(baglam.pencere);
-    try {
-        pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
-        pencere.EnIyile();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
+    if (!HatasiGosterilerek([&] {
+            pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
+            pencere.EnIyile();
+        }))
         return;
-    }
     pencere.exec();
 }

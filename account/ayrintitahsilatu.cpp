@@ -7,6 +7,7 @@
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
@@ -67,13 +68,8 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget *owner) : QDialog(owner)
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::close);
     connect(Button2, &QPushButton::clicked, this, [this] { sayfakiti::ExcelKaydet(*cxGrid2); });
-    connect(belgeyaz, &QPushButton::clicked, this, [this] {
-        try {
-            belgeyazClick();
-        } catch (const platform::Error &e) {
-            platform::CurrentShell().ShowError(e.Message());
-        }
-    });
+    connect(belgeyaz, &QPushButton::clicked, this,
+            [this] { HatasiGosterilerek([this] { belgeyazClick(); }); });
 }
 
 Tayrinti_tahsilat::~Tayrinti_tahsilat() = default;
@@ -109,8 +105,7 @@ void Tayrinti_tahsilat::belgeyazClick()
     // A connection that does not open reaches the default error display; whatever goes
     // wrong after it only means that no file is saved.
     SunucuCagrisi(*con)
-        .Ac(SunucuCagrisi::Acilis::BirKez)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
             try {
                 qint64 boy = 0;

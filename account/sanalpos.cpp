@@ -59,8 +59,7 @@ void SanalPosSayfasi::ssShow()
     // Any failure, to open or in the call, leaves the text empty and is told below.
     SunucuCagrisi(*m.bagc)
         .Kopyada()
-        .Ac(SunucuCagrisi::Acilis::Sessizce)
-        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Kuralla(SunucuCagrisi::Kural::TamamenSessiz)
         .Calistir([&](TServerMethods1Client &proxy) { bakiye = proxy.CariDurumVer(carino); });
     if (bakiye.isEmpty()) {
         MesajGoster(QStringLiteral("Bağlantı Hatası \r\nLütfen Sonra Tekrar Deneyiniz !"), 1,

@@ -59,8 +59,7 @@ void IcerikYukleyici::KayanYaziYenile() const
     QString text;
     const bool geldi =
         SunucuCagrisi(kopya)
-            .Ac(SunucuCagrisi::Acilis::Bildirerek)
-            .Hatada(SunucuCagrisi::Hata::Yukari)
+            .Kuralla(SunucuCagrisi::Kural::Yukari)
             .Calistir([&](TServerMethods1Client &proxy) { text = proxy.KayanYaziGetir(); });
     if (geldi)
         Pencerede([&text](TForm1 &f) { f.KayanYaziYenile(text); });
@@ -91,8 +90,7 @@ void IcerikYukleyici::AcilisReklamAdetAl() const
     int adet = 0;
     const bool geldi =
         SunucuCagrisi(kopya)
-            .Ac(SunucuCagrisi::Acilis::Bildirerek)
-            .Hatada(SunucuCagrisi::Hata::Sessiz)
+            .Kuralla(SunucuCagrisi::Kural::Sessiz)
             .Calistir([&](TServerMethods1Client &proxy) { adet = proxy.AcilisReklamAdet(); });
     if (!geldi)
         return; // any error leaves the count at 0, which shows no advert
@@ -120,8 +118,7 @@ void IcerikYukleyici::BalonYaz() const
     platform::Connection kopya(*m_bagc);
     std::unique_ptr<platform::DataSet> balon;
     SunucuCagrisi(kopya)
-        .Ac(SunucuCagrisi::Acilis::Bildirerek)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::Yukari)
         .Calistir([&](TServerMethods1Client &proxy) {
             balon = proxy.Devral(proxy.BalonGetir(Kopya(*m_bilgi)));
         });

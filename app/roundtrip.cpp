@@ -39,8 +39,7 @@ int main(int argc, char *argv[])
     try {
         const bool tamam =
             SunucuCagrisi(bagc)
-                .Ac(SunucuCagrisi::Acilis::Sessizce)
-                .Hatada(SunucuCagrisi::Hata::Yukari)
+                .Kuralla(SunucuCagrisi::Kural::SessizAcYukari)
                 .Calistir([&](TServerMethods1Client &proxy) {
                     acildi = true;
                     out << "EchoString(\"Merhaba Dünya\") = "

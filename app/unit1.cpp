@@ -473,17 +473,16 @@ void TForm1::IcerikYukle(bool baslangic)
     m_icerikYukleniyor = true;
     auto yukleyici = std::make_shared<IcerikYukleyici>(*this);
     auto hata = std::make_shared<bool>(false);
-    QPointer<TForm1> self(this);
-    ArkaPlanda([yukleyici, hata] {
+    ArkaPlanda(this, [yukleyici, hata] {
         try {
             yukleyici->HepsiniYukle();
         } catch (...) {
             *hata = true; // shown after the continuation
             throw;
         }
-    })->Await([self, baslangic, hata] {
-        if (!self)
-            return;
+    })->Await([this, baslangic, hata] {
+        // The advert is a modal dialog: the window may be gone when it returns.
+        const QPointer<TForm1> self(this);
         if (baslangic && self->isMinimized()) {
             self->showMaximized();
             self->activateWindow();

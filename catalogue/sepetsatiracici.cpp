@@ -10,6 +10,7 @@
 #include "platform/core/stream.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
 #include "session/records/baglantiu.h"
@@ -194,7 +195,7 @@ void ResimYukle(int stokno, OrantiliResim *resim, platform::Connection &bagc)
 {
     try {
         SunucuCagrisi(bagc)
-            .Hatada(SunucuCagrisi::Hata::Yukari)
+            .Kuralla(SunucuCagrisi::Kural::Yukari)
             .Calistir([&](TServerMethods1Client &proxy) {
                 qint64 boy = 0;
                 platform::MemoryStream *akis = proxy.ResimVer5(stokno, boy);
@@ -236,7 +237,7 @@ void SepetSatirAcici::ListeCiftTik(KaynakListe kaynak, platform::DataSet &liste,
 {
     if (!odakStokno)
         return;
-    try {
+    HatasiGosterilerek([&] {
         if (!liste.Locate(QStringLiteral("STOK_STOKNO"), *odakStokno))
             return;
         platform::DataSet *sepet = m_sepet.sepet ? m_sepet.sepet() : nullptr;
@@ -248,14 +249,12 @@ void SepetSatirAcici::ListeCiftTik(KaynakListe kaynak, platform::DataSet &liste,
             SepetSatiriAc(*sirano);
         else
             YeniSatirAc(kaynak, liste);
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-    }
+    });
 }
 
 void SepetSatirAcici::YeniSatirAc(KaynakListe kaynak, const platform::DataSet &liste)
 {
-    try {
+    HatasiGosterilerek([&] {
         const ListeSatiri satir = ListeSatiri::Oku(liste);
         auto *dialog = new Tstokayarinti(m_baglam.pencere);
         YeniSatirDoldur(*dialog, kaynak, satir, MusteriTipi());
@@ -263,14 +262,12 @@ void SepetSatirAcici::YeniSatirAc(KaynakListe kaynak, const platform::DataSet &l
             ResimYukle(satir.stokno, dialog->Image1, *m_baglam.bagc);
         if (const std::optional<Onay> onay = Sor(dialog))
             SatirEkle(satir, onay->miktar, onay->fiyat);
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-    }
+    });
 }
 
 void SepetSatirAcici::SepetSatiriAc(int sirano)
 {
-    try {
+    HatasiGosterilerek([&] {
         platform::DataSet *sepet = m_sepet.sepet ? m_sepet.sepet() : nullptr;
         if (!sepet || !sepet->Active() || !sepet->Locate(QStringLiteral("SIRANO"), sirano))
             return;
@@ -283,9 +280,7 @@ void SepetSatirAcici::SepetSatiriAc(int sirano)
         // The basket is reloaded whatever the server answered, once something was sent.
         if (SatirGuncelle(satir, onay->miktar, onay->fiyat) && m_sepet.SepetYukle)
             m_sepet.SepetYukle();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-    }
+    });
 }
 
 bool SepetSatirAcici::SatirEkle(const ListeSatiri &satir, double miktar, double fiyat)
@@ -294,7 +289,7 @@ bool SepetSatirAcici::SatirEkle(const ListeSatiri &satir, double miktar, double 
     int sonuc = 0;
     // An error of the call goes on to the opener's default error display.
     if (!SunucuCagrisi(*m_baglam.bagc)
-             .Hatada(SunucuCagrisi::Hata::Yukari)
+             .Kuralla(SunucuCagrisi::Kural::Yukari)
              .Calistir([&](TServerMethods1Client &proxy) {
                  sonuc = proxy.SepetEkle2(Kopya(sbilgi), sbilgi.CARINO(), satir.stokno,
                                           satir.barkod, satir.adi, miktar, TamKdv(satir.kdv), fiyat,
@@ -315,7 +310,7 @@ std::optional<int> SepetSatirAcici::SatirGuncelle(const SepetSatiri &satir, doub
     const TSonucBilgisi &sbilgi = *m_baglam.sbilgi;
     std::optional<int> sonuc;
     SunucuCagrisi(*m_baglam.bagc)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::Yukari)
         .Calistir([&](TServerMethods1Client &proxy) {
             // The line is named by its number; its rates go back as they came.
             sonuc = proxy.SepetGuncelle2(Kopya(sbilgi), sbilgi.CARINO(), 0, satir.barkod,

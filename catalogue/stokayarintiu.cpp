@@ -201,13 +201,11 @@ void Tstokayarinti::GosterYeni(int stokno)
     const QString adres = ResimAdresi(stokno, Tip().gecerliip, platform::Deployment::Current());
     const quint64 sira = ++m_resimSirasi;
     auto resim = std::make_shared<QImage>();
-    ArkaPlanda([adres, resim] {
-        *resim = ResimIndir(adres);
-    })->Await([dialog = QPointer<Tstokayarinti>(this), sira, resim] {
-        // Closed (or gone) before the picture came: it is no longer wanted.
-        if (!dialog || !dialog->isVisible() || sira != dialog->m_resimSirasi || resim->isNull())
+    ArkaPlanda(this, [adres, resim] { *resim = ResimIndir(adres); })->Await([this, sira, resim] {
+        // Closed before the picture came, or another one asked for since: not wanted.
+        if (!isVisible() || sira != m_resimSirasi || resim->isNull())
             return;
-        dialog->Image1->SetPicture(QPixmap::fromImage(*resim));
+        Image1->SetPicture(QPixmap::fromImage(*resim));
     });
 }
 

@@ -145,12 +145,12 @@ void Tacilisreklam::REsimGoster(int i)
     Button2->setEnabled(false);
     gifstokara->Start();
     auto sayfa = std::make_shared<Sayfa>();
-    // The dialog may be closed before the page arrives: the worker keeps its own copies.
-    const QPointer<Tacilisreklam> self(this);
+    // The dialog may be closed before the page arrives: the worker keeps its own copies, and
+    // the continuation is bound to the dialog.
     SunucuCagrisi(*con)
-        .Ac(SunucuCagrisi::Acilis::Bildirerek)
-        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Kuralla(SunucuCagrisi::Kural::Sessiz)
         .ArkaPlanda(
+            this,
             [sayfa, i](TServerMethods1Client &proxy) {
                 sayfa->adet = proxy.AcilisReklamAdet();
                 const std::unique_ptr<TAcilisEkran> ekran =
@@ -161,21 +161,19 @@ void Tacilisreklam::REsimGoster(int i)
                 sayfa->arama = ekran->Arama();
                 sayfa->resim = QImage::fromData(HexCoz(ekran->Resim()));
             },
-            [self, sayfa, i](bool basarili) {
-                if (!self)
-                    return;
+            [this, sayfa, i](bool basarili) {
                 if (basarili) {
-                    self->adet = sayfa->adet;
-                    self->Label1->setText(sayfa->baslik);
-                    self->m_resim = sayfa->resim;
-                    self->ResmiYerlestir();
-                    self->arama = sayfa->arama;
-                    self->Label2->setText(QStringLiteral("%1 / %2").arg(i).arg(sayfa->adet));
+                    adet = sayfa->adet;
+                    Label1->setText(sayfa->baslik);
+                    m_resim = sayfa->resim;
+                    ResmiYerlestir();
+                    arama = sayfa->arama;
+                    Label2->setText(QStringLiteral("%1 / %2").arg(i).arg(sayfa->adet));
                 }
-                self->Button1->setEnabled(true);
-                self->Button2->setEnabled(true);
-                self->gifstokara->Stop();
-                self->m_yukleniyor = false;
+                Button1->setEnabled(true);
+                Button2->setEnabled(true);
+                gifstokara->Stop();
+                m_yukleniyor = false;
             });
 }
 

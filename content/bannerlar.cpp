@@ -23,8 +23,7 @@ BannerSonucu BannerIndir(const platform::Connection &bagc, Banner banner)
     platform::Connection kopya(bagc);
     BannerSonucu sonuc;
     SunucuCagrisi(kopya)
-        .Ac(SunucuCagrisi::Acilis::Bildirerek)
-        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Kuralla(SunucuCagrisi::Kural::Sessiz)
         .Calistir([&](TServerMethods1Client &proxy) {
             qint64 size = 0;
             platform::MemoryStream *stream = nullptr;

@@ -4,7 +4,7 @@
 #include "platform/connection.h"
 #include "server/contract/mobilstokunit.h"
 #include "server/proxy/proxim.h"
-#include "session/common/sunucucagrisi.h"
+#include "session/common/sekmeyukleme.h"
 #include "session/common/utils.h"
 
 #include <QHeaderView>
@@ -72,6 +72,10 @@ Duyurular::Duyurular(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyI
     layout->addWidget(cxGridduyuru);
     connect(cxGridduyuru, &QTableWidget::cellDoubleClicked, this,
             [this] { cxGridduyuruBandedDuyuruDblClick(); });
+    SekmeYukleme::Sayfa yukleme;
+    yukleme.grid = cxGridduyuru;
+    yukleme.mesgul = m_mesgul;
+    m_yukleme = std::make_unique<SekmeYukleme>(std::move(yukleme));
     sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { sTabSheetduyuruShow(); });
 }
 
@@ -95,33 +99,15 @@ void Duyurular::DuyurulariGetir(TServerMethods1Client &proxy, std::vector<Duyuru
 
 void Duyurular::sTabSheetduyuruShow()
 {
-    if (*m_yukleniyor)
-        return;
-    *m_yukleniyor = true;
-    if (m_mesgul)
-        m_mesgul->Start();
-    cxGridduyuru->setEnabled(false);
-    cxGridduyuru->setUpdatesEnabled(false);
     auto gelen = std::make_shared<std::vector<Duyuru>>();
-    const QPointer<Duyurular> self(this);
-    SunucuCagrisi(*m.bagc)
-        .Ac(SunucuCagrisi::Acilis::Sessizce)
-        .Hatada(SunucuCagrisi::Hata::Sessiz)
-        .ArkaPlanda([gelen](TServerMethods1Client &proxy) { DuyurulariGetir(proxy, *gelen); },
-                    [self, gelen, running = m_yukleniyor](bool basarili) {
-                        *running = false;
-                        if (!self)
-                            return;
-                        if (basarili)
-                            self->Doldur(*gelen);
-                        self->cxGridduyuru->setUpdatesEnabled(true);
-                        self->cxGridduyuru->setEnabled(true);
-                        if (self->m_mesgul)
-                            self->m_mesgul->Stop();
-                        if (!basarili)
-                            MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
-                                        platform::DialogButton::Ok);
-                    });
+    m_yukleme->Yukle(
+        *m.bagc, [gelen](TServerMethods1Client &proxy) { DuyurulariGetir(proxy, *gelen); },
+        [this, gelen] { Doldur(*gelen); });
+}
+
+bool Duyurular::Yukleniyor() const
+{
+    return m_yukleme->Calisiyor();
 }
 
 void Duyurular::Doldur(const std::vector<Duyuru> &duyurular)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QTableWidget;
+class SekmeYukleme;
 class QWidget;
 class TServerMethods1Client;
 
@@ -39,7 +40,7 @@ public:
     void cxGridduyuruBandedDuyuruDblClick();
     // Replaces all rows (the continuation of a successful load).
     void Doldur(const std::vector<Duyuru> &duyurular);
-    bool Yukleniyor() const { return *m_yukleniyor; }
+    bool Yukleniyor() const;
 
     QTableWidget *cxGridduyuru;
 
@@ -51,5 +52,5 @@ private:
     QWidget *m_sayfa;
     platform::BusyIndicator *m_mesgul;
     ReklamHedefleri m_hedefler;
-    std::shared_ptr<bool> m_yukleniyor = std::make_shared<bool>(false);
+    std::unique_ptr<SekmeYukleme> m_yukleme;
 };

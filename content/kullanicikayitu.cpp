@@ -5,6 +5,7 @@
 #include "platform/shell.h"
 #include "server/contract/mobilstokunit.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
@@ -92,11 +93,7 @@ Tkullanicikayit::Tkullanicikayit(QWidget *owner, const platform::Connection &bag
     lblid->setText(QStringLiteral("Bilgisayar ID: ") + _idsi);
     kullaniciadi->setText(Bilgim->ADI());
     firmaadi->setText(Bilgim->CariAdi());
-    try {
-        CariBilgisiYukle();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-    }
+    HatasiGosterilerek([this] { CariBilgisiYukle(); });
     setWindowTitle(kSifreDegistirmeIstegi);
     durum = TIstek::teski;
 }
@@ -112,8 +109,7 @@ void Tkullanicikayit::Ac(const SayfaBaglami &baglam)
 void Tkullanicikayit::CariBilgisiYukle()
 {
     SunucuCagrisi(*con)
-        .Ac(SunucuCagrisi::Acilis::Bildirerek)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::Yukari)
         .Calistir([this](TServerMethods1Client &proxy) {
             const TMobilCariBilgisi *c = proxy.MobilCariBilgisiGetir(0, _idsi);
             if (!c)
@@ -161,12 +157,12 @@ void Tkullanicikayit::Button2Click()
 {
     if (!AlanlarDolu())
         return;
-    try {
-        // Sent as typed, untrimmed.
-        const bool gonderildi =
+    // Sent as typed, untrimmed.
+    bool gonderildi = false;
+    HatasiGosterilerek([&] {
+        gonderildi =
             SunucuCagrisi(*con)
-                .Ac(SunucuCagrisi::Acilis::Bildirerek)
-                .Hatada(SunucuCagrisi::Hata::Yukari)
+                .Kuralla(SunucuCagrisi::Kural::Yukari)
                 .Calistir([this](TServerMethods1Client &proxy) {
                     proxy.MailGonserCari(_idsi, kSifreDegistirmeIstegi, firmaadi->text(),
                                          adres1->text(), adres2->text(), ilce->text(),
@@ -174,10 +170,8 @@ void Tkullanicikayit::Button2Click()
                                          vn->text(), yetkili->text(), kullaniciadi->text(),
                                          sifre->text(), mail->text(), kargoambar->text());
                 });
-        if (gonderildi)
-            MesajGoster(QStringLiteral("İsteğiniz Gönderildi!"), 2, {platform::DialogButton::Ok},
-                        platform::DialogButton::Ok);
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-    }
+    });
+    if (gonderildi)
+        MesajGoster(QStringLiteral("İsteğiniz Gönderildi!"), 2, {platform::DialogButton::Ok},
+                    platform::DialogButton::Ok);
 }

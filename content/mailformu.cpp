@@ -129,9 +129,9 @@ void Tmailform::Button2Click()
     // and the continuation tells an unopened connection from a failed call.
     auto acildi = std::make_shared<std::atomic<bool>>(false);
     SunucuCagrisi(*con)
-        .Ac(SunucuCagrisi::Acilis::Sessizce)
-        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Kuralla(SunucuCagrisi::Kural::TamamenSessiz)
         .ArkaPlanda(
+            this,
             [idsi, konuBasligi, govde, acildi](TServerMethods1Client &proxy) {
                 *acildi = true;
                 const TMobilCariBilgisi bos;
@@ -142,7 +142,8 @@ void Tmailform::Button2Click()
                                            c.VERGIDAIRESI(), c.VERGINO(), c.YETKILI(),
                                            c.KULLANICIADI(), c.SIFRE(), c.MAIL(), QString(), govde);
             },
-            [self = QPointer<Tmailform>(this), acildi](bool basarili) {
+            // The dialog cannot close while it sends (reject waits for the button).
+            [this, acildi](bool basarili) {
                 if (!basarili && !*acildi)
                     MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
                                 platform::DialogButton::Ok);
@@ -152,8 +153,7 @@ void Tmailform::Button2Click()
                 else
                     MesajGoster(QStringLiteral("Mail Göndermede Hata\r\nLütfen Tekrar Deneyin !"),
                                 1, {platform::DialogButton::Ok}, platform::DialogButton::Ok);
-                if (self)
-                    self->Button2->setEnabled(true);
+                Button2->setEnabled(true);
             });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
@@ -54,7 +55,7 @@ void Tayrinti_siparis::Yukle(platform::Connection &bagc, int carino, int idno)
     // reaches the caller with its text.
     std::unique_ptr<platform::DataSet> satirlar;
     SunucuCagrisi(bagc)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::Yukari)
         .Calistir([&](TServerMethods1Client &proxy) {
             satirlar = proxy.Devral(proxy.SiparisAyrintisi2(carino, idno));
         });
@@ -63,7 +64,7 @@ void Tayrinti_siparis::Yukle(platform::Connection &bagc, int carino, int idno)
         cxGrid2->SetDataSet(std::move(satirlar));
     }
     SunucuCagrisi(bagc)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::Yukari)
         .Calistir([&](TServerMethods1Client &proxy) {
             if (TSiparisDipAyrinti *dip = proxy.SiparisAytintisiDip(0, idno))
                 asagi->Kopyala(*dip);
@@ -83,12 +84,8 @@ void Tayrinti_siparis::SepetHesapla()
 void SiparisIncele(const SayfaBaglami &baglam, int idno)
 {
     Tayrinti_siparis pencere(baglam.pencere);
-    try {
-        pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
+    if (!HatasiGosterilerek([&] { pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno); }))
         return;
-    }
     pencere.SepetHesapla();
     pencere.exec();
 }

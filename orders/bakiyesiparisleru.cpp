@@ -11,6 +11,7 @@
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
@@ -169,8 +170,7 @@ void Tbakiyesiparisler::BakiyeAlalim()
     std::unique_ptr<platform::DataSet> satirlar;
     const int carino = bilgi->CARINO();
     SunucuCagrisi(*bagim)
-        .Ac(SunucuCagrisi::Acilis::BirKez)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
             satirlar = proxy.Devral(proxy.BakiyelerVer2(carino));
         });
@@ -201,19 +201,12 @@ void Tbakiyesiparisler::Goster()
 
 template <class F> void Tbakiyesiparisler::Komut(F &&komut)
 {
-    try {
-        komut();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-    }
+    HatasiGosterilerek(komut);
 }
 
 void Tbakiyesiparisler::Degistir(const std::function<void(TServerMethods1Client &)> &cagri)
 {
-    SunucuCagrisi(*bagim)
-        .Ac(SunucuCagrisi::Acilis::BirKez)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
-        .Calistir(cagri);
+    SunucuCagrisi(*bagim).Kuralla(SunucuCagrisi::Kural::BirKez).Calistir(cagri);
 }
 
 void Tbakiyesiparisler::OdakDegisti(int sourceRow)
@@ -346,12 +339,9 @@ void BakiyelerSekmesi::Goruldu()
     m_form->bilgi = m_sbilgi;
     m_form->KolonlariAyarla(BakiyeYeri::Sekme);
     m_form->SekmeyeYerles();
-    try {
-        m_form->BakiyeAlalim();
-    } catch (const platform::Error &e) {
+    if (!HatasiGosterilerek([this] { m_form->BakiyeAlalim(); })) {
         // No empty form in the tab that would look like a customer without balances.
         Gizlendi();
-        platform::CurrentShell().ShowError(e.Message());
         return;
     }
     m_icerik->layout()->addWidget(m_form);
@@ -370,12 +360,8 @@ void BakiyeleriGoster(QWidget *owner, platform::Connection *bagc, const TSonucBi
     form.bagim = bagc;
     form.bilgi = sbilgi;
     form.KolonlariAyarla(BakiyeYeri::Pencere);
-    try {
-        form.BakiyeAlalim();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
+    if (!HatasiGosterilerek([&] { form.BakiyeAlalim(); }))
         return;
-    }
     form.Goster();
     form.exec();
 }
@@ -389,11 +375,7 @@ void KonsolBakiyeleriGoster(QWidget *owner, platform::Connection *bagc,
     form.setWindowState(Qt::WindowMaximized);
     form.KolonlariAyarla(BakiyeYeri::Konsol);
     // The console opens its connection once and lets an error reach the default display.
-    try {
-        form.BakiyeAlalim();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
+    if (!HatasiGosterilerek([&] { form.BakiyeAlalim(); }))
         return;
-    }
     form.exec();
 }

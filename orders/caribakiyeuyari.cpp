@@ -24,14 +24,14 @@ void CariBakiyeUyari::CariBakiyeUyariBak(const platform::Connection &bagc, int c
     platform::Connection ayarlar(bagc); // the helper runs the call on a copy of its own
     // No warning rather than a message: the basket works without it.
     SunucuCagrisi(ayarlar)
-        .Ac(SunucuCagrisi::Acilis::Sessizce)
-        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Kuralla(SunucuCagrisi::Kural::TamamenSessiz)
         .ArkaPlanda(
+            m_label,
             [metin, carino](TServerMethods1Client &proxy) {
                 *metin = proxy.CariVadeGunGecmismiBul(carino);
             },
             [label = m_label, sonBakis = m_sonBakis, bakis, metin](bool basarili) {
-                if (label && *sonBakis == bakis && basarili)
+                if (*sonBakis == bakis && basarili)
                     label->setText(platform::LocaliseTurkishAmounts(*metin));
             });
 }
@@ -46,8 +46,7 @@ std::optional<QString> CariVadeUyarisiAl(platform::Connection &baglanti, int car
     QString metin;
     bool acildi = false;
     const bool tamam = SunucuCagrisi(baglanti)
-                           .Ac(SunucuCagrisi::Acilis::Sessizce)
-                           .Hatada(SunucuCagrisi::Hata::Sessiz)
+                           .Kuralla(SunucuCagrisi::Kural::TamamenSessiz)
                            .Calistir([&](TServerMethods1Client &proxy) {
                                acildi = true;
                                metin = proxy.CariVadeGunGecmismiBul(carino);

@@ -289,7 +289,7 @@ bool SepetSayfasi::SatirSecimGuncelle(int sirano, int secim)
     // A failed mirror is not told: the local mark stays as the user set it.
     return SunucuCagrisi(*m.bagc)
         .Kopyada()
-        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Kuralla(SunucuCagrisi::Kural::Sessiz)
         .Calistir([&](TServerMethods1Client &proxy) { proxy.SepetSecimGuncelle(sirano, secim); });
 }
 

@@ -62,7 +62,7 @@ bool SiparisGonder(const TSonucBilgisi &sbilgi, platform::Connection &bagc, cons
     // A refused or broken call is a failed send like any other: the user is told so by the
     // caller and keeps the basket and the note.
     SunucuCagrisi(bagc)
-        .Hatada(SunucuCagrisi::Hata::Sessiz)
+        .Kuralla(SunucuCagrisi::Kural::Sessiz)
         .Calistir([&](TServerMethods1Client &proxy) {
             kaydedildi = proxy.SiparisKaydet(Kopya(sbilgi), sbilgi.CARINO(), kTeslim, kKargo,
                                              aciklama, sbilgi.Sirano(), kKargoYeni);

@@ -7,6 +7,7 @@
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
@@ -55,8 +56,7 @@ void Ttumsiparisler::Getir()
     std::unique_ptr<platform::DataSet> satirlar;
     const int carino = bilgi->CARINO();
     SunucuCagrisi(bagim)
-        .Ac(SunucuCagrisi::Acilis::BirKez)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
             satirlar = proxy.Devral(proxy.TumSiparislerVer(carino, stokno));
         });
@@ -81,12 +81,8 @@ void SiparisHareketleriAc(const SayfaBaglami &baglam, int stokno)
     pencere.stokno = stokno;
     pencere.bagim = *baglam.bagc;
     pencere.MusteriTipiKurallari(baglam.sbilgi->MusteriTipi());
-    try {
-        pencere.Getir();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
+    if (!HatasiGosterilerek([&] { pencere.Getir(); }))
         return;
-    }
     pencere.Goster();
     pencere.exec();
 }

@@ -48,16 +48,11 @@ ExcelExportProgress::ExcelExportProgress(ExcelSheet sheet, const QString &fileNa
 
     OffGuiThread(
         this,
-        [job = m_job] {
-            try {
-                job->written = WriteExcel(job->fileName, job->sheet, &job->progress);
-            } catch (const Error &e) {
-                job->error = e.Message();
-            } catch (const std::exception &e) {
-                job->error = QString::fromLocal8Bit(e.what());
-            }
-        },
-        [this] { Ended(); });
+        [job = m_job] { job->written = WriteExcel(job->fileName, job->sheet, &job->progress); },
+        [this](std::exception_ptr error) {
+            m_job->error = ErrorText(error);
+            Ended();
+        });
     show();
 }
 

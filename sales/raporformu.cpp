@@ -7,6 +7,7 @@
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
 #include "session/records/baglantiu.h"
@@ -123,13 +124,8 @@ Traporform::Traporform(QWidget *owner) : QDialog(owner)
             {.field = QString::fromLatin1(field), .kind = platform::SummaryKind::Sum});
     stokGrid->SetSummaries(stokToplamlari);
 
-    connect(Button1, &QPushButton::clicked, this, [this] {
-        try {
-            Button1Click();
-        } catch (const platform::Error &e) {
-            platform::CurrentShell().ShowError(e.Message());
-        }
-    });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { HatasiGosterilerek([this] { Button1Click(); }); });
 }
 
 Traporform::~Traporform() = default;
@@ -149,8 +145,7 @@ void Traporform::SiparisleriYukle()
     const double gun1 = platform::DateToDayNumber(tarih1->date());
     const double gun2 = platform::DateToDayNumber(tarih2->date());
     SunucuCagrisi(*bag)
-        .Ac(SunucuCagrisi::Acilis::Sessizce)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::SessizAcYukari)
         .Calistir([&](TServerMethods1Client &proxy) {
             rows = proxy.Devral(proxy.RaporAlinanSiparisler(Kopya(*sbilgi), gun1, gun2));
         });
@@ -169,8 +164,7 @@ void Traporform::StoklariYukle()
     const double gun1 = platform::DateToDayNumber(tarih1->date());
     const double gun2 = platform::DateToDayNumber(tarih2->date());
     SunucuCagrisi(*bag)
-        .Ac(SunucuCagrisi::Acilis::Sessizce)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::SessizAcYukari)
         .Calistir([&](TServerMethods1Client &proxy) {
             rows = proxy.Devral(proxy.RaporEnCokSatilanStoklar(Kopya(*sbilgi), gun1, gun2));
         });

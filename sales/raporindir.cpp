@@ -27,8 +27,7 @@ QString RaporIndir(platform::Connection &bag, const TSonucBilgisi &bilgim, int r
     QFile::remove(dosya);
     bool yazildi = false;
     SunucuCagrisi(bag)
-        .Ac(SunucuCagrisi::Acilis::BirKez)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
             try {
                 qint64 boy = 0;

@@ -11,6 +11,7 @@
 #include "sales/raporindir.h"
 #include "sales/tarihsecu.h"
 #include "server/proxy/proxim.h"
+#include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
 #include "session/records/baglantiu.h"
@@ -252,11 +253,7 @@ void Tseccari::showEvent(QShowEvent *event)
 
 void Tseccari::Olay(const std::function<void()> &is)
 {
-    try {
-        is();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-    }
+    HatasiGosterilerek(is);
 }
 
 QLabel *Tseccari::Deger(const QString &alan) const
@@ -268,8 +265,7 @@ void Tseccari::SepetSayisiYaz()
 {
     int sayi = 0;
     SunucuCagrisi(*bag)
-        .Ac(SunucuCagrisi::Acilis::BirKez)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) { sayi = proxy.SepetSayisi(Kopya(*bilgim)); });
     sepettus->setText(sayi < 1 ? QString() : QString::number(sayi));
 }
@@ -278,8 +274,7 @@ void Tseccari::TusSonuclari()
 {
     TTusSonuclari sonuc;
     SunucuCagrisi(*bag)
-        .Ac(SunucuCagrisi::Acilis::BirKez)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
             if (TTusSonuclari *gelen = proxy.TusSonuclariVer(Kopya(*bilgim)))
                 sonuc.Kopyala(*gelen);
@@ -296,8 +291,7 @@ void Tseccari::Listele(const std::function<platform::DataSet *(TServerMethods1Cl
 {
     std::unique_ptr<platform::DataSet> cariler;
     SunucuCagrisi(*bag)
-        .Ac(SunucuCagrisi::Acilis::BirKez)
-        .Hatada(SunucuCagrisi::Hata::Yukari)
+        .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) { cariler = proxy.Devral(cagri(proxy)); });
     if (!cariler)
         return;
@@ -422,12 +416,10 @@ bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sb
     Tseccari dialog(owner, yer);
     dialog.bag = &bagc;
     dialog.bilgim = &sbilgi;
-    try {
-        dialog.SepetSayisiYaz();
-        dialog.TusSonuclari();
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
+    if (!HatasiGosterilerek([&] {
+            dialog.SepetSayisiYaz();
+            dialog.TusSonuclari();
+        }))
         return false;
-    }
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,56 +1,37 @@
 #include "beklesinu.h"
 
-#include "platform/core/error.h"
+#include "platform/offthread.h"
 #include "platform/shell.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
-#include <QThread>
-#include <QThreadPool>
 
 std::unique_ptr<IAwait> ArkaPlanda(std::function<void()> async)
 {
     return std::make_unique<TAwait>(std::move(async));
 }
 
+std::unique_ptr<IAwait> ArkaPlanda(QObject *baglam, std::function<void()> async)
+{
+    return std::make_unique<TAwait>(std::move(async), baglam);
+}
+
 void TAwait::Await(std::function<void()> proc)
 {
-    // The calling thread's event dispatcher lives in that thread: posting to it runs the
-    // continuation there.
-    QThread *caller = QThread::currentThread();
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(caller);
-    QObject *target =
-        dispatcher ? static_cast<QObject *>(dispatcher) : QCoreApplication::instance();
-    QPointer<QObject> guard(target);
-    QThreadPool::globalInstance()->start([work = FAsync, proc = std::move(proc), guard]() {
-        QString error;
+    // Unbound work continues as long as the program runs; bound work only while its window
+    // lives. The work itself always runs: it may be what the user asked for.
+    if (FBagli && !FBaglam) {
+        platform::OffGuiThread(QCoreApplication::instance(), FAsync, [](std::exception_ptr) {});
+        return;
+    }
+    QObject *baglam = FBagli ? FBaglam.data() : QCoreApplication::instance();
+    platform::OffGuiThread(baglam, FAsync, [proc = std::move(proc)](std::exception_ptr hata) {
         try {
-            work();
-        } catch (const platform::Error &e) {
-            error = e.Message();
-        } catch (const std::exception &e) {
-            error = QString::fromLocal8Bit(e.what());
+            if (proc)
+                proc();
         } catch (...) {
-            error = QStringLiteral("Unknown error");
+            platform::CurrentShell().ShowError(platform::ErrorText(std::current_exception()));
         }
-        if (!guard)
-            return; // the calling thread is gone: nobody to continue on
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [proc, error]() {
-                // Nothing may leave an event handler through the event loop: a failing
-                // continuation is shown like any other event error.
-                try {
-                    if (proc)
-                        proc();
-                } catch (const platform::Error &e) {
-                    platform::CurrentShell().ShowError(e.Message());
-                }
-                if (!error.isNull())
-                    platform::CurrentShell().ShowError(error);
-            },
-            Qt::QueuedConnection);
+        if (hata)
+            platform::CurrentShell().ShowError(platform::ErrorText(hata));
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/gridview.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
+#include "session/common/hatagoster.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -67,16 +68,12 @@ bool ExcelKaydet(platform::GridView &grid)
     const QString file = platform::CurrentShell().SaveFileName(QStringLiteral("Excel (*.xlsx)"));
     if (file.isEmpty())
         return false;
-    try {
+    return HatasiGosterilerek([&] {
         platform::ExcelExportProgress *export_ = grid.StartExcelExport(file);
         QObject::connect(
             export_, &platform::ExcelExportProgress::Failed, export_,
             [](const QString &message) { platform::CurrentShell().ShowError(message); });
-    } catch (const platform::Error &e) {
-        platform::CurrentShell().ShowError(e.Message());
-        return false;
-    }
-    return true;
+    });
 }
 
 void IcerigeGoreDoldurBagla(platform::GridView &grid)

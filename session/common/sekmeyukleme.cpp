@@ -10,6 +10,25 @@
 
 bool SekmeYukleme::Yukle(const platform::Connection &bagc, Cagri cagri)
 {
+    auto rows = std::make_shared<std::unique_ptr<platform::DataSet>>();
+    return Yukle(
+        bagc,
+        [rows, cagri = std::move(cagri)](TServerMethods1Client &proxy) {
+            *rows = cagri(proxy);
+            if (!*rows)
+                throw platform::Error(QStringLiteral("Liste gelmedi"));
+            SayiBicimle(**rows);
+        },
+        [yuklendi = m_sayfa.yuklendi, rows] {
+            if (yuklendi)
+                yuklendi(std::move(*rows));
+        });
+}
+
+bool SekmeYukleme::Yukle(const platform::Connection &bagc,
+                         std::function<void(TServerMethods1Client &proxy)> cagri,
+                         std::function<void()> bitti)
+{
     if (*m_running)
         return false;
     *m_running = true;
@@ -18,21 +37,14 @@ bool SekmeYukleme::Yukle(const platform::Connection &bagc, Cagri cagri)
     if (m_sayfa.grid)
         m_sayfa.grid->setEnabled(false);
 
-    auto rows = std::make_shared<std::unique_ptr<platform::DataSet>>();
     // Any failure of the load is the one connection message, shown by the call helper once
     // the page has been put back.
     platform::Connection ayarlar(bagc); // only its parameters: the worker makes its own copy
     SunucuCagrisi(ayarlar)
-        .Ac(SunucuCagrisi::Acilis::Bildirerek)
-        .Hatada(SunucuCagrisi::Hata::Mesaj)
+        .Kuralla(SunucuCagrisi::Kural::Mesajla)
         .ArkaPlanda(
-            [rows, cagri = std::move(cagri)](TServerMethods1Client &proxy) {
-                *rows = cagri(proxy);
-                if (!*rows)
-                    throw platform::Error(QStringLiteral("Liste gelmedi"));
-                SayiBicimle(**rows);
-            },
-            [sayfa = m_sayfa, running = m_running, rows](bool basarili) {
+            m_sayfa.grid, std::move(cagri),
+            [sayfa = m_sayfa, running = m_running, bitti = std::move(bitti)](bool basarili) {
                 *running = false;
                 if (sayfa.grid)
                     sayfa.grid->setEnabled(true);
@@ -43,8 +55,8 @@ bool SekmeYukleme::Yukle(const platform::Connection &bagc, Cagri cagri)
                         sayfa.basarisiz();
                     return;
                 }
-                if (sayfa.yuklendi)
-                    sayfa.yuklendi(std::move(*rows));
+                if (bitti)
+                    bitti();
             });
     return true;
 }

@@ -1,10 +1,11 @@
 #include "sunucucagrisi.h"
 
-#include "beklesinu.h"
 #include "utils.h"
 
 #include "platform/connection.h"
 #include "platform/core/error.h"
+#include "platform/offthread.h"
+#include "platform/shell.h"
 #include "server/proxy/proxim.h"
 
 #include <QScopeGuard>
@@ -13,15 +14,28 @@
 
 SunucuCagrisi::SunucuCagrisi(platform::Connection &bagc) : m_bagc(bagc) {}
 
-SunucuCagrisi &SunucuCagrisi::Ac(Acilis acilis)
+SunucuCagrisi &SunucuCagrisi::Kuralla(Kural kural)
 {
-    m_acilis = acilis;
-    return *this;
-}
-
-SunucuCagrisi &SunucuCagrisi::Hatada(Hata hata)
-{
-    m_hata = hata;
+    switch (kural) {
+    case Kural::Mesajla:
+        m_acilis = Acilis::Bildirerek, m_hata = Hata::Mesaj;
+        break;
+    case Kural::Sessiz:
+        m_acilis = Acilis::Bildirerek, m_hata = Hata::Sessiz;
+        break;
+    case Kural::Yukari:
+        m_acilis = Acilis::Bildirerek, m_hata = Hata::Yukari;
+        break;
+    case Kural::TamamenSessiz:
+        m_acilis = Acilis::Sessizce, m_hata = Hata::Sessiz;
+        break;
+    case Kural::SessizAcYukari:
+        m_acilis = Acilis::Sessizce, m_hata = Hata::Yukari;
+        break;
+    case Kural::BirKez:
+        m_acilis = Acilis::BirKez, m_hata = Hata::Yukari;
+        break;
+    }
     return *this;
 }
 
@@ -77,36 +91,42 @@ bool SunucuCagrisi::Calistir(const std::function<void(TServerMethods1Client &)> 
     return sonuc == Sonuc::Tamam;
 }
 
-void SunucuCagrisi::ArkaPlanda(std::function<void(TServerMethods1Client &)> cagri,
+void SunucuCagrisi::ArkaPlanda(QObject *baglam, std::function<void(TServerMethods1Client &)> cagri,
                                std::function<void(bool)> sonra) const
 {
     // The copy is made here: the main connection belongs to this thread.
     auto kopya = std::make_shared<platform::Connection>(m_bagc);
-    // The worker opens silently: messages belong to the calling thread.
+    // The worker opens silently: messages belong to the GUI thread.
     const Acilis acilis = m_acilis == Acilis::Bildirerek ? Acilis::Sessizce : m_acilis;
     const Hata hata = m_hata;
     const bool acilmazsaMesaj = m_acilis == Acilis::Bildirerek;
     auto sonuc = std::make_shared<Sonuc>(Sonuc::Basarisiz);
-    ::ArkaPlanda([kopya, acilis, hata, sonuc, cagri = std::move(cagri)] {
-        SunucuCagrisi isci(*kopya);
-        isci.Ac(acilis).Hatada(hata);
-        try {
-            *sonuc = isci.Yurut(cagri);
-        } catch (const platform::Error &) {
-            throw; // Yukari: the background helper shows it after the continuation
-        } catch (...) {
-            // Anything else a call may raise is a failed call like any other.
-            if (hata == Hata::Yukari)
-                throw;
-            *sonuc = Sonuc::Basarisiz;
-        }
-    })->Await([sonuc, acilmazsaMesaj, hata, sonra = std::move(sonra)] {
-        if (sonra)
-            sonra(*sonuc == Sonuc::Tamam);
-        // After the window has put itself back (busy picture off, controls on).
-        if ((*sonuc == Sonuc::Acilmadi && acilmazsaMesaj) ||
-            (*sonuc == Sonuc::Basarisiz && hata == Hata::Mesaj))
-            MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
-                        platform::DialogButton::Ok);
-    });
+    platform::OffGuiThread(
+        baglam,
+        [kopya, acilis, hata, sonuc, cagri = std::move(cagri)] {
+            SunucuCagrisi isci(*kopya);
+            isci.m_acilis = acilis;
+            isci.m_hata = hata;
+            try {
+                *sonuc = isci.Yurut(cagri);
+            } catch (const platform::Error &) {
+                throw; // Yukari: shown after the continuation
+            } catch (...) {
+                // Anything else a call may raise is a failed call like any other.
+                if (hata == Hata::Yukari)
+                    throw;
+                *sonuc = Sonuc::Basarisiz;
+            }
+        },
+        [sonuc, acilmazsaMesaj, hata, sonra = std::move(sonra)](std::exception_ptr yukari) {
+            if (sonra)
+                sonra(*sonuc == Sonuc::Tamam);
+            // After the window has put itself back (busy picture off, controls on).
+            if ((*sonuc == Sonuc::Acilmadi && acilmazsaMesaj) ||
+                (*sonuc == Sonuc::Basarisiz && hata == Hata::Mesaj))
+                MesajGoster(kBaglantiKurulamiyor, 1, {platform::DialogButton::Ok},
+                            platform::DialogButton::Ok);
+            if (yukari)
+                platform::CurrentShell().ShowError(platform::ErrorText(yukari));
+        });
 }

@@ -255,15 +255,13 @@ void Tgirisform::Button1Click()
     RxGIFAnimator1->Start();
     auto address = std::make_shared<QString>();
     QPointer<Tgirisform> self(this);
-    ArkaPlanda([self, address, gone = m_gone] {
+    ArkaPlanda(this, [self, address, gone = m_gone] {
         if (!*gone && self)
             *address = self->DisIpAl();
-    })->Await([self, address] {
-        if (!self)
-            return;
-        self->Button1->setText(QStringLiteral("Giriş!"));
-        self->RxGIFAnimator1->Stop();
-        self->Devamet(*address);
+    })->Await([this, address] {
+        Button1->setText(QStringLiteral("Giriş!"));
+        RxGIFAnimator1->Stop();
+        Devamet(*address);
     });
 }
 
@@ -288,13 +286,11 @@ void Tgirisform::Devamet(const QString &publicAddress)
 
     auto outcome = std::make_shared<bool>(false);
     QPointer<Tgirisform> self(this);
-    ArkaPlanda([self, outcome] {
+    ArkaPlanda(this, [self, outcome] {
         if (self)
             *outcome = self->GirisBilgisiAl();
-    })->Await([self, outcome] {
-        if (!self)
-            return;
-        Tgirisform &f = *self;
+    })->Await([this, outcome] {
+        Tgirisform &f = *this;
         f.RxGIFAnimator1->Stop();
         if (!*outcome) {
             MesajGoster(QStringLiteral("Bağlantı Kurulamadı !"), 1, {platform::DialogButton::Ok},
@@ -336,8 +332,7 @@ bool Tgirisform::GirisBilgisiAl()
     try {
         if (!SunucuCagrisi(*bagim)
                  .Kopyada()
-                 .Ac(SunucuCagrisi::Acilis::Sessizce)
-                 .Hatada(SunucuCagrisi::Hata::Yukari)
+                 .Kuralla(SunucuCagrisi::Kural::SessizAcYukari)
                  .Calistir([this](TServerMethods1Client &proxy) {
                      if (TSonucBilgisi *answer = proxy.BuyukGetir(idsi))
                          Bilgim->Kopyala(*answer);

@@ -9,7 +9,9 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 
 // The background helper, the machine identifier's rule and the Turkish message box.
 class TestArkaplan : public QObject
@@ -20,6 +22,7 @@ private slots:
     void returnsAtOnceAndContinuesOnTheCallingThread();
     void showsAnEscapedErrorAfterTheContinuation();
     void keepsEachUsesOwnVariables();
+    void runsNoContinuationForAWindowThatIsGone();
     void derivesTheMachineIdentifier_data();
     void derivesTheMachineIdentifier();
     void messageBoxFocusesTheNamedButton_data();
@@ -67,6 +70,36 @@ void TestArkaplan::keepsEachUsesOwnVariables()
     QTRY_COMPARE(seen.size(), 5);
     std::sort(seen.begin(), seen.end());
     QCOMPARE(seen, (QList<int>{0, 10, 20, 30, 40}));
+}
+
+void TestArkaplan::runsNoContinuationForAWindowThatIsGone()
+{
+    testsupport::ShellGuard shell;
+    QSemaphore release;
+    std::atomic<bool> workDone = false;
+    bool continued = false;
+    auto window = std::make_unique<QObject>();
+    // The work fails too: a window that is gone shows nothing of it either.
+    ArkaPlanda(window.get(), [&] {
+        release.acquire();
+        workDone = true;
+        throw platform::Error(QStringLiteral("Sunucu hatası"));
+    })->Await([&] { continued = true; });
+    window.reset(); // closed while its work runs
+    release.release();
+    QTRY_VERIFY(workDone);
+    // Once the worker has posted its continuation, delivering the posted events would run it.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    QVERIFY(!continued);
+    QVERIFY(shell->errors.isEmpty());
+
+    // While it lives, the bound continuation runs as the unbound one does.
+    QObject alive;
+    bool ran = false;
+    ArkaPlanda(&alive, [] {})->Await([&] { ran = true; });
+    QTRY_VERIFY(ran);
 }
 
 void TestArkaplan::derivesTheMachineIdentifier_data()

@@ -29,7 +29,7 @@ private slots:
     void startsNoSecondLoadWhileOneRuns();
     void failedLoadKeepsTheOldRowsAndTells_data();
     void failedLoadKeepsTheOldRowsAndTells();
-    void finishesWhenThePageIsGone();
+    void endsQuietlyWhenThePageIsGone();
 
 private:
     enum Failure { NothingListening, ServerError, CallThrows, NoRows };
@@ -244,7 +244,7 @@ void TestSekmeYukleme::failedLoadKeepsTheOldRowsAndTells()
     QCOMPARE(Shell().messages.size(), 1);
 }
 
-void TestSekmeYukleme::finishesWhenThePageIsGone()
+void TestSekmeYukleme::endsQuietlyWhenThePageIsGone()
 {
     auto handedOver = std::make_shared<int>(0);
     SekmeYukleme::Sayfa sayfa;
@@ -257,8 +257,13 @@ void TestSekmeYukleme::finishesWhenThePageIsGone()
     m_page.reset();
     m_loader.reset();
     m_gate.release();
-    QTRY_COMPARE(*handedOver, 1); // the end of the load, which touches neither
+    // The continuation is bound to the page's grid: with the page gone, nothing of it runs.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    QCOMPARE(*handedOver, 0);
     QVERIFY(Shell().errors.isEmpty());
+    QVERIFY(Shell().messages.isEmpty());
 }
 
 QTEST_MAIN(TestSekmeYukleme)

@@ -10,12 +10,11 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
 
-using Acilis = SunucuCagrisi::Acilis;
-using Hata = SunucuCagrisi::Hata;
+using Kural = SunucuCagrisi::Kural;
 
-Q_DECLARE_METATYPE(SunucuCagrisi::Acilis)
-Q_DECLARE_METATYPE(SunucuCagrisi::Hata)
+Q_DECLARE_METATYPE(SunucuCagrisi::Kural)
 
 // The one call path against a scripted server: what each failure rule shows, returns and
 // lets through, and that the connection is closed whichever way the call ends.
@@ -33,6 +32,7 @@ private slots:
     void callsOverACopyWithoutTouchingTheMainConnection();
     void continuesOnTheCallingThreadThenTells_data();
     void continuesOnTheCallingThreadThenTells();
+    void continuesNotOnceItsWindowIsGone();
 
 private:
     enum Outcome { Answers, ServerError, NothingListening };
@@ -81,37 +81,42 @@ platform::Connection TestSunucuCagrisi::Baglanti(Outcome outcome)
 
 void TestSunucuCagrisi::meetsEachOutcomeByTheRule_data()
 {
-    QTest::addColumn<Acilis>("acilis");
-    QTest::addColumn<Hata>("hata");
+    QTest::addColumn<Kural>("kural");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<bool>("returns");   // what Calistir returns (when it returns)
     QTest::addColumn<int>("messages");   // connection messages shown
     QTest::addColumn<QString>("raised"); // the error that reaches the caller, if any
 
     const QString none;
-    QTest::newRow("answered") << Acilis::Bildirerek << Hata::Mesaj << int(Answers) << true << 0
-                              << none;
+    const QString own = QStringLiteral("Veritabanı kapalı");
+    QTest::newRow("answered") << Kural::Mesajla << int(Answers) << true << 0 << none;
     QTest::newRow("server error, message")
-        << Acilis::Bildirerek << Hata::Mesaj << int(ServerError) << false << 1 << none;
-    QTest::newRow("server error, quiet")
-        << Acilis::Bildirerek << Hata::Sessiz << int(ServerError) << false << 0 << none;
+        << Kural::Mesajla << int(ServerError) << false << 1 << none;
+    QTest::newRow("shut, message") << Kural::Mesajla << int(NothingListening) << false << 1 << none;
+    QTest::newRow("server error, quiet") << Kural::Sessiz << int(ServerError) << false << 0 << none;
+    QTest::newRow("shut, quiet call but told while opening")
+        << Kural::Sessiz << int(NothingListening) << false << 1 << none;
     QTest::newRow("server error, to the caller")
-        << Acilis::Bildirerek << Hata::Yukari << int(ServerError) << false << 0
-        << "Veritabanı kapalı";
+        << Kural::Yukari << int(ServerError) << false << 0 << own;
     QTest::newRow("shut, told while opening")
-        << Acilis::Bildirerek << Hata::Yukari << int(NothingListening) << false << 1 << none;
-    QTest::newRow("shut, silent opening")
-        << Acilis::Sessizce << Hata::Mesaj << int(NothingListening) << false << 0 << none;
+        << Kural::Yukari << int(NothingListening) << false << 1 << none;
+    QTest::newRow("server error, wholly quiet")
+        << Kural::TamamenSessiz << int(ServerError) << false << 0 << none;
+    QTest::newRow("shut, wholly quiet")
+        << Kural::TamamenSessiz << int(NothingListening) << false << 0 << none;
+    QTest::newRow("server error, quiet opening, to the caller")
+        << Kural::SessizAcYukari << int(ServerError) << false << 0 << own;
+    QTest::newRow("shut, quiet opening")
+        << Kural::SessizAcYukari << int(NothingListening) << false << 0 << none;
+    QTest::newRow("server error, one plain open")
+        << Kural::BirKez << int(ServerError) << false << 0 << own;
     QTest::newRow("shut, one plain open to the caller")
-        << Acilis::BirKez << Hata::Yukari << int(NothingListening) << false << 0 << "*";
-    QTest::newRow("shut, one plain open with message")
-        << Acilis::BirKez << Hata::Mesaj << int(NothingListening) << false << 1 << none;
+        << Kural::BirKez << int(NothingListening) << false << 0 << "*";
 }
 
 void TestSunucuCagrisi::meetsEachOutcomeByTheRule()
 {
-    QFETCH(Acilis, acilis);
-    QFETCH(Hata, hata);
+    QFETCH(Kural, kural);
     QFETCH(int, outcome);
     QFETCH(bool, returns);
     QFETCH(int, messages);
@@ -122,7 +127,7 @@ void TestSunucuCagrisi::meetsEachOutcomeByTheRule()
     QString caught;
     bool returned = false;
     try {
-        returned = SunucuCagrisi(bagc).Ac(acilis).Hatada(hata).Calistir(
+        returned = SunucuCagrisi(bagc).Kuralla(kural).Calistir(
             [&](TServerMethods1Client &proxy) { answer = proxy.EchoString(QStringLiteral("x")); });
     } catch (const platform::Error &e) {
         caught = e.Message().isEmpty() ? QStringLiteral("?") : e.Message();
@@ -158,24 +163,26 @@ void TestSunucuCagrisi::callsOverACopyWithoutTouchingTheMainConnection()
 
 void TestSunucuCagrisi::continuesOnTheCallingThreadThenTells_data()
 {
-    QTest::addColumn<Hata>("hata");
+    QTest::addColumn<Kural>("kural");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<bool>("basarili");
     QTest::addColumn<QStringList>("after"); // what the user saw after the continuation ran
     const QString connection = QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!");
-    QTest::newRow("answered") << Hata::Mesaj << int(Answers) << true << QStringList{};
+    QTest::newRow("answered") << Kural::Mesajla << int(Answers) << true << QStringList{};
     QTest::newRow("server error, message")
-        << Hata::Mesaj << int(ServerError) << false << QStringList{connection};
+        << Kural::Mesajla << int(ServerError) << false << QStringList{connection};
     QTest::newRow("server error, to the default display")
-        << Hata::Yukari << int(ServerError) << false
+        << Kural::Yukari << int(ServerError) << false
         << QStringList{QStringLiteral("error: Veritabanı kapalı")};
     QTest::newRow("shut, told on this thread")
-        << Hata::Sessiz << int(NothingListening) << false << QStringList{connection};
+        << Kural::Sessiz << int(NothingListening) << false << QStringList{connection};
+    QTest::newRow("server error, wholly quiet")
+        << Kural::TamamenSessiz << int(ServerError) << false << QStringList{};
 }
 
 void TestSunucuCagrisi::continuesOnTheCallingThreadThenTells()
 {
-    QFETCH(Hata, hata);
+    QFETCH(Kural, kural);
     QFETCH(int, outcome);
     QFETCH(bool, basarili);
     QFETCH(QStringList, after);
@@ -186,7 +193,9 @@ void TestSunucuCagrisi::continuesOnTheCallingThreadThenTells()
     int continued = 0;
     bool result = !basarili;
     qsizetype shownBeforeContinuation = -1;
-    SunucuCagrisi(bagc).Hatada(hata).ArkaPlanda(
+    QObject pencere;
+    SunucuCagrisi(bagc).Kuralla(kural).ArkaPlanda(
+        &pencere,
         [&](TServerMethods1Client &proxy) {
             worker = QThread::currentThreadId();
             proxy.EchoString(QStringLiteral("x"));
@@ -212,6 +221,32 @@ void TestSunucuCagrisi::continuesOnTheCallingThreadThenTells()
     if (outcome != NothingListening)
         QVERIFY(worker && worker != caller);
     QVERIFY(!bagc.Connected());
+}
+
+void TestSunucuCagrisi::continuesNotOnceItsWindowIsGone()
+{
+    // A failing call whose rule would show the message: a window gone by then shows nothing.
+    platform::Connection bagc = Baglanti(ServerError);
+    auto pencere = std::make_unique<QObject>();
+    std::atomic<bool> called = false;
+    bool continued = false;
+    SunucuCagrisi(bagc)
+        .Kuralla(Kural::Mesajla)
+        .ArkaPlanda(
+            pencere.get(),
+            [&](TServerMethods1Client &proxy) {
+                called = true;
+                proxy.EchoString(QStringLiteral("x"));
+            },
+            [&](bool) { continued = true; });
+    pencere.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    QVERIFY(called); // the work still ran: it may be what the user asked for
+    QVERIFY(!continued);
+    QVERIFY(Shell().messages.isEmpty());
+    QVERIFY(Shell().errors.isEmpty());
 }
 
 QTEST_MAIN(TestSunucuCagrisi)

@@ -1,0 +1,15 @@
+#include "hatagoster.h"
+
+#include "platform/core/error.h"
+#include "platform/shell.h"
+
+bool HatasiGosterilerek(const std::function<void()> &is)
+{
+    try {
+        is();
+        return true;
+    } catch (const platform::Error &e) {
+        platform::CurrentShell().ShowError(e.Message());
+        return false;
+    }
+}
