@@ -15,6 +15,7 @@
 #include "content/kullanicikayitu.h"
 #include "content/mailformu.h"
 #include "orders/bakiyesiparisleru.h"
+#include "orders/hizlisiparis.h"
 #include "orders/oncekisiparisler.h"
 #include "orders/sepetsayfasi.h"
 #include "orders/tumsiparisleru.h"
@@ -182,6 +183,8 @@ TForm1::TForm1()
                                              gifkampanyali, satirAcici.get(), this);
     duyurular = new Duyurular(baglam, sTabSheetduyuru, gifduyuru, Hedefler(), this);
     connect(musteritus, &QPushButton::clicked, this, &TForm1::musteritusClick);
+    connect(oncekiSiparisler, &OncekiSiparisler::SepetDegisti, sepetSayfasi,
+            &SepetSayfasi::SepetYukle);
     connect(sepetSayfasi, &SepetSayfasi::SatirAc, this,
             [this](int sirano) { satirAcici->SepetSatiriAc(sirano); });
     connect(stokListesi, &StokListesi::SiparisleriGoster, this, [this](int stokno) {
@@ -349,7 +352,13 @@ void TForm1::BuildMenu()
     G1 = new QAction(QStringLiteral("Çıkış"), this);
     R1 = new QAction(QStringLiteral("Raporlar"), this);
     R1->setVisible(false);
-    const QList<QAction *> entries{M1, N4, websitesi1, G1, R1};
+    auto *hizliSiparis = new QAction(QStringLiteral("Hızlı Sipariş"), this);
+    hizliSiparis->setObjectName(QStringLiteral("hizliSiparis"));
+    connect(hizliSiparis, &QAction::triggered, this, [this] {
+        HizliSiparisAc({this, sbilgi.get(), bagc.get()}, [this] { sepetSayfasi->SepetYukle(); });
+    });
+    // The designed entries keep their places; the quick order comes after them.
+    const QList<QAction *> entries{M1, N4, websitesi1, G1, R1, hizliSiparis};
     for (int i = 0; i < entries.size(); ++i) {
         if (i)
             Genelmenu->addSeparator();

@@ -18,6 +18,7 @@
 #include "orders/ordersdemo.h"
 #include "orders/ordersmethods.h"
 #include "orders/ordersschema.h"
+#include "orders/quickorder.h"
 #include "orders/stocksearchindex.h"
 
 #include <QSqlQuery>
@@ -39,7 +40,8 @@ std::vector<SchemaStep> AllSchemaSteps()
 void SeedDemo(Database &db, const DemoOptions &options)
 {
     // A million items load several times faster without the search index kept row by row.
-    orders::LoadStockInBulk(db, [&] { SeedCoreDemo(db, options); });
+    orders::LoadStockInBulk(
+        db, [&] { orders::LoadWithoutMatchIndexes(db, [&] { SeedCoreDemo(db, options); }); });
     SeedOrdersDemo(db, options.seed);
     SeedAccountsDemo(db, options.seed);
     SeedContentDemo(db, options.seed);

@@ -1,5 +1,6 @@
 #include "ayrintisiparisu.h"
 
+#include "hizlisiparis.h"
 #include "sepettoplam.h"
 #include "siparisdippaneli.h"
 #include "siparissatirlari.h"
@@ -81,11 +82,19 @@ void Tayrinti_siparis::SepetHesapla()
     }
 }
 
-void SiparisIncele(const SayfaBaglami &baglam, int idno)
+void SiparisIncele(const SayfaBaglami &baglam, int idno, std::function<void()> sepetDegisti)
 {
     Tayrinti_siparis pencere(baglam.pencere);
     if (!HatasiGosterilerek([&] { pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno); }))
         return;
+    // The order's lines again, at today's prices: the detail's lines are what is ordered.
+    auto *tekrar = new QPushButton(QStringLiteral("Tekrar Sipariş Ver"), &pencere);
+    tekrar->setObjectName(QStringLiteral("tekrarSiparisTus"));
+    tekrar->setEnabled(pencere.sepet() && pencere.sepet()->RecordCount() > 0);
+    pencere.layout()->addWidget(tekrar);
+    QObject::connect(tekrar, &QPushButton::clicked, &pencere, [&] {
+        TekrarSiparisVer({&pencere, baglam.sbilgi, baglam.bagc}, *pencere.sepet(), sepetDegisti);
+    });
     pencere.SepetHesapla();
     pencere.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class SiparisDipPaneli;
@@ -35,5 +36,7 @@ public:
     std::unique_ptr<TSiparisDipAyrinti> asagi;
 };
 
-// "Siparişi İncele": opens the detail window of order `idno` of the session's customer.
-void SiparisIncele(const SayfaBaglami &baglam, int idno);
+// "Siparişi İncele": opens the detail window of order `idno` of the session's customer. Its
+// "Tekrar Sipariş Ver" puts the order's lines into the quick order; `sepetDegisti` runs when
+// lines went into the basket.
+void SiparisIncele(const SayfaBaglami &baglam, int idno, std::function<void()> sepetDegisti = {});

@@ -2,11 +2,12 @@
 
 #include "ayrintisiparisu.h"
 #include "bakiyesiparisleru.h"
+#include "hizlisiparis.h"
 #include "siparissatirlari.h"
 #include "tumsiparisleru.h"
 
-#include "platform/core/dataset.h"
 #include "platform/busyindicator.h"
+#include "platform/core/dataset.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
@@ -34,6 +35,9 @@ OncekiSiparisler::OncekiSiparisler(const SayfaBaglami &baglam, QWidget *sayfa,
     QAction *bakiyeler = poponceki->addAction(QStringLiteral("Sipariş Bakiyeleriniz"));
     poponceki->addSeparator();
     QAction *t1 = poponceki->addAction(QStringLiteral("Tüm Siparişler"));
+    poponceki->addSeparator();
+    QAction *tekrar = poponceki->addAction(QStringLiteral("Tekrar Sipariş Ver"));
+    connect(tekrar, &QAction::triggered, this, &OncekiSiparisler::TekrarSiparisVerClick);
     cxGrid3->SetContextMenu(poponceki);
     connect(s1, &QAction::triggered, this, &OncekiSiparisler::S1Click);
     connect(bakiyeler, &QAction::triggered, this, &OncekiSiparisler::SipariBakiyeleriniz1Click);
@@ -79,7 +83,18 @@ void OncekiSiparisler::S1Click()
     platform::DataSet *liste = cxGrid3->Data();
     if (row < 0 || !liste || row >= liste->RecordCount())
         return;
-    SiparisIncele(m, int(liste->FieldByName(QStringLiteral("IDNO")).IntAt(row)));
+    SiparisIncele(m, int(liste->FieldByName(QStringLiteral("IDNO")).IntAt(row)),
+                  [this] { emit SepetDegisti(); });
+}
+
+void OncekiSiparisler::TekrarSiparisVerClick()
+{
+    const int row = cxGrid3->FocusedSourceRow();
+    platform::DataSet *liste = cxGrid3->Data();
+    if (row < 0 || !liste || row >= liste->RecordCount())
+        return;
+    TekrarSiparisVer(m, int(liste->FieldByName(QStringLiteral("IDNO")).IntAt(row)),
+                     [this] { emit SepetDegisti(); });
 }
 
 void OncekiSiparisler::SipariBakiyeleriniz1Click()

@@ -30,10 +30,15 @@ public:
     void S1Click();                   // "Siparişi İncele", also a double click
     void SipariBakiyeleriniz1Click(); // "Sipariş Bakiyeleriniz"
     void T1Click();                   // "Tüm Siparişler"
+    void TekrarSiparisVerClick();     // "Tekrar Sipariş Ver": the order into the quick order
     bool Yukleniyor() const;
 
     platform::GridView *cxGrid3;
     QMenu *poponceki;
+
+signals:
+    // Lines of a past order went into the basket.
+    void SepetDegisti();
 
 private:
     SayfaBaglami m;

@@ -1,6 +1,7 @@
 #include "sepetsayfasi.h"
 
 #include "caribakiyeuyari.h"
+#include "hizlisiparis.h"
 #include "sepettoplam.h"
 #include "siparisgonder.h"
 
@@ -214,6 +215,12 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     }
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
+    // A whole list at once, into this basket.
+    auto *hizli = new QPushButton(QStringLiteral("Hızlı Sipariş"), panel4);
+    hizli->setObjectName(QStringLiteral("hizliSiparisTus"));
+    connect(hizli, &QPushButton::clicked, this,
+            [this] { HizliSiparisAc(m, [this] { SepetYukle(); }); });
+    buttons->addWidget(hizli);
     bottom->addLayout(buttons);
     layout->addWidget(panel4);
 

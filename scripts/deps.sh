@@ -7,6 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libqt6svg6-dev
   libgl-dev libxkbcommon-dev
   libboost-dev libcpp-httplib-dev libsimdjson-dev libxlsxwriter-dev libssl-dev zlib1g-dev libsodium-dev
+  libzip-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation python3 python3-openpyxl curl
   nginx-light openssl
   libcurl4-openssl-dev python3-aiosmtpd

@@ -159,11 +159,22 @@ qint64 Basket::Add(const Caller &caller, qint64 stokId, double quantity,
                    std::optional<double> unitPrice)
 {
     RequireQuantity(quantity, QStringLiteral("The quantity"));
+    Transaction tx(m_db);
+    const qint64 sirano = AddWithin(caller, stokId, quantity, unitPrice);
+    tx.Commit();
+    return sirano;
+}
+
+qint64 Basket::AddWithin(const Caller &caller, qint64 stokId, double quantity,
+                         std::optional<double> unitPrice)
+{
+    RequireQuantity(quantity, QStringLiteral("The quantity"));
     const std::optional<StockItem> item = FindStockItem(m_db, stokId);
     if (!item)
         throw platform::Error(QStringLiteral("Stock item %1 does not exist").arg(stokId));
+    if (!item->satista)
+        throw platform::Error(QStringLiteral("%1 satıştan kalkmış").arg(item->kod));
 
-    Transaction tx(m_db);
     QSqlQuery existing =
         m_db.Exec(QStringLiteral(
                       "SELECT id, miktar FROM sepet WHERE cari_id = ? AND stok_id = ? ORDER BY id"),
@@ -179,7 +190,6 @@ qint64 Basket::Add(const Caller &caller, qint64 stokId, double quantity,
         m_db.Exec(QStringLiteral("UPDATE sepet SET miktar = ?, %1 WHERE id = ?")
                       .arg(StoredLineAssignments()),
                   values);
-        tx.Commit();
         return sirano;
     }
     const StoredLine line = PriceLine(caller, *item, quantity, unitPrice);
@@ -191,7 +201,6 @@ qint64 Basket::Add(const Caller &caller, qint64 stokId, double quantity,
                        " VALUES (?, ?, ?, ?, ?, %2)")
             .arg(StoredLineColumnNames(), StoredLinePlaceholders()),
         values);
-    tx.Commit();
     return sirano;
 }
 

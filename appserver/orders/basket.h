@@ -46,6 +46,10 @@ public:
     // quantity out of range.
     qint64 Add(const Caller &caller, qint64 stokId, double quantity,
                std::optional<double> unitPrice);
+    // The same inside a transaction the caller holds, so several lines go in together or not
+    // at all. Raises before it writes anything for a line it refuses.
+    qint64 AddWithin(const Caller &caller, qint64 stokId, double quantity,
+                     std::optional<double> unitPrice);
 
     // Sets a line's quantity (and a salesperson's unit price) and prices it again. False when
     // the caller's customer has no such line.

@@ -8,6 +8,7 @@
 #include "mobileobjects.h"
 #include "orderhistory.h"
 #include "ordersubmit.h"
+#include "quickorder.h"
 #include "stocksearch.h"
 
 #include "appserver/auth/scope.h"
@@ -15,12 +16,14 @@
 #include "appserver/transport/methodcall.h"
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
+#include "appserver/transport/requesterror.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/marshal.h"
 #include "server/contract/mobilstokunit.h"
 #include "session/records/baglantiu.h"
 
+#include <QJsonArray>
 #include <functional>
 #include <optional>
 
@@ -157,6 +160,43 @@ void AddToBasket(Database &db, const MethodCall &call, MethodResult &result)
     const Caller caller = GivingCaller(db, call, "bilgim", "carino", "verenid");
     Basket(db).Add(caller, call.Int("stokno"), call.Double("miktar"), call.Double("fiyat"));
     result.SetInt(1);
+}
+
+// ---- extensions (docs/protocol.md, "Extensions") ----
+
+QJsonArray ArrayParameter(const MethodCall &call, std::string_view name)
+{
+    return call.Parameters().at(call.IndexOf(name)).toArray();
+}
+
+// Many codes matched at once, priced for the record's customer.
+void StokEslestir(Database &db, const MethodCall &call, MethodResult &result)
+{
+    const Caller caller = ResolveCaller(db, call, "bilgi");
+    const QJsonArray list = ArrayParameter(call, "kodlar");
+    QStringList codes;
+    codes.reserve(list.size());
+    for (const QJsonValue &code : list) {
+        if (!code.isString())
+            throw RequestError(400, QStringLiteral("StokEslestir: every code must be a string"));
+        codes << RequireTextLength(code.toString(), kMaxSearchLength, QStringLiteral("A code"));
+    }
+    result.SetTable(MatchTable(MatchCodes(db, codes), caller.customer.rates));
+}
+
+// Many lines into the basket at once, each as SepetEkle2 would add it: [stokno, miktar, fiyat].
+void SepetEkleToplu(Database &db, const MethodCall &call, MethodResult &result)
+{
+    const Caller caller = GivingCaller(db, call, "bilgim", "carino", "verenid");
+    std::vector<BatchLine> lines;
+    for (const QJsonValue &entry : ArrayParameter(call, "satirlar")) {
+        const QJsonArray line = entry.toArray();
+        if (line.size() != 3 || !line[0].isDouble() || !line[1].isDouble() || !line[2].isDouble())
+            throw RequestError(
+                400, QStringLiteral("SepetEkleToplu: every line is [stokno, miktar, fiyat]"));
+        lines.push_back({qint64(line[0].toDouble()), line[1].toDouble(), line[2].toDouble()});
+    }
+    result.SetTable(BatchTable(AddAllOrNone(db, caller, lines)));
 }
 
 // SepetGuncelle2 and SepetGuncelle: the line is named by its number; 0 when the customer has
@@ -331,6 +371,8 @@ void RegisterOrdersMethods(MethodHandlers &handlers, DatabasePool &pool)
         {"BakiyeDegistir", BakiyeDegistir},
         {"BakiyeFiyatDegistir", BakiyeFiyatDegistir},
         {"TeslimVer", TeslimVer},
+        {"StokEslestir", StokEslestir},
+        {"SepetEkleToplu", SepetEkleToplu},
         {"KargoVer", KargoVer},
     };
     for (const auto &[name, handler] : methods) {

@@ -1,5 +1,6 @@
 #include "ordersschema.h"
 
+#include "quickorder.h"
 #include "stocksearchindex.h"
 
 #include "appserver/data/database.h"
@@ -153,6 +154,12 @@ std::vector<SchemaStep> OrdersSchema()
                  orders::RebuildStockSearchIndex(db);
          },
          [](Database &db) { orders::TidyStockAfterIndexing(db); }},
+        // Items can be closed (no longer sold), and a list of codes is matched by the keys of
+        // the code, barcode, finish code and OEM numbers (quickorder.h).
+        {"orders", 6,
+         QStringList{
+             QStringLiteral("ALTER TABLE stok ADD COLUMN satista INTEGER NOT NULL DEFAULT 1")} +
+             orders::MatchIndexStatements()},
     };
 }
 

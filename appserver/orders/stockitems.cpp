@@ -10,7 +10,7 @@ QString StockItemColumns()
         "s.id, s.kod, s.adi, s.digeradi, s.oem1, s.oem2, s.oem3, s.oem4, s.oemno, s.ureticikodu,"
         " s.finishkod, s.pkod, s.dpkod, s.barkodno, s.marka, s.model, s.anagrup, s.altgrup,"
         " s.departman, s.ozelkod, s.birim, s.kdv, s.listefiyat, s.kampfiyat, s.durum, s.yeni,"
-        " s.kampanyali, s.kalan, s.alinansiparis, s.verilensiparis,"
+        " s.kampanyali, s.kalan, s.alinansiparis, s.verilensiparis, s.satista,"
         // One probe of the picture's key per row given: PostgreSQL would otherwise hash every
         // picture there is for each page of items.
         " COALESCE((SELECT 1 FROM resim r WHERE r.stok_id = s.id LIMIT 1), 0) AS resimvar");
@@ -54,6 +54,7 @@ StockItem ReadStockItem(const RowValues &row)
     s.alinansiparis = number("alinansiparis");
     s.verilensiparis = number("verilensiparis");
     s.resim = whole("resimvar") != 0;
+    s.satista = whole("satista") != 0;
     return s;
 }
 

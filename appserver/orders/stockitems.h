@@ -28,7 +28,8 @@ struct StockItem
     double kalan = 0;
     double alinansiparis = 0;
     double verilensiparis = 0;
-    bool resim = false; // a picture is stored for it
+    bool resim = false;  // a picture is stored for it
+    bool satista = true; // still sold: a closed item is in no list and goes into no basket
 };
 
 // The select list that ReadStockItem reads, for "FROM stok s" (the picture flag needs no join).

@@ -56,8 +56,12 @@ std::vector<StockItem> ReadAll(QSqlQuery query)
 {
     std::vector<StockItem> items;
     const RowValues row(query);
-    while (query.next())
-        items.push_back(ReadStockItem(row));
+    while (query.next()) {
+        // A closed item is no longer offered; its past orders still name it.
+        StockItem item = ReadStockItem(row);
+        if (item.satista)
+            items.push_back(std::move(item));
+    }
     return items;
 }
 

@@ -1,5 +1,7 @@
 #include "methodtable.h"
 
+#include "extensionmethods.h"
+
 #include <QHash>
 
 namespace server {
@@ -541,6 +543,9 @@ const MethodInfo *FindMethod(const QString &name)
     static const QHash<QString, const MethodInfo *> index = [] {
         QHash<QString, const MethodInfo *> h;
         for (const MethodInfo &m : Table())
+            h.insert(QString::fromLatin1(m.name), &m);
+        // The server's extensions are dispatched like the contract's methods.
+        for (const MethodInfo &m : ExtensionMethods())
             h.insert(QString::fromLatin1(m.name), &m);
         return h;
     }();

@@ -49,7 +49,8 @@ struct MethodInfo
 
 // All methods of the server class, in declaration order.
 const std::vector<MethodInfo> &ServerMethods();
-// The method of that exact name, or nullptr.
+// The method of that exact name, of the contract or of the server's extensions
+// (extensionmethods.h), or nullptr.
 const MethodInfo *FindMethod(const QString &name);
 
 } // namespace server
