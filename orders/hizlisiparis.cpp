@@ -247,7 +247,8 @@ void THizliSiparis::TabloyuOku(Tablo tablo, bool sutunlariBul)
     kodSutunu->clear();
     miktarSutunu->clear();
     miktarSutunu->addItem(QStringLiteral("(yok: 1 adet)"));
-    const QStringList *baslik = m_sutunlar.baslik ? &m_tablo.front() : nullptr;
+    const QStringList *baslik =
+        m_sutunlar.baslik ? &m_tablo[m_sutunlar.baslikSatiri] : nullptr;
     for (int i = 0; i < genislik; ++i) {
         QString ad = SutunAdi(i);
         if (baslik && i < baslik->size() && !(*baslik)[i].trimmed().isEmpty())
@@ -457,12 +458,13 @@ void THizliSiparis::MetniYenile()
 {
     // Only the lines not added stay in the box, so a second "Eşleştir" cannot add one again.
     QStringList kalan;
-    if (m_sutunlar.baslik && !m_tablo.empty() && !m_tabloMetinden)
-        kalan << m_tablo.front().join(QLatin1Char('\t'));
+    if (m_sutunlar.baslik && m_sutunlar.baslikSatiri < m_tablo.size())
+        kalan << m_tablo[m_sutunlar.baslikSatiri].join(QLatin1Char('\t'));
     for (const OnizlemeSatiri &s : m_satirlar) {
         if (s.eklendi)
             continue;
-        if (!m_tabloMetinden && s.girdi.no - 1 < int(m_tablo.size()))
+        // A line as the user gave it where the table still has it.
+        if (s.girdi.no - 1 < int(m_tablo.size()))
             kalan << m_tablo[size_t(s.girdi.no - 1)].join(QLatin1Char('\t'));
         else
             kalan << s.girdi.kod + QLatin1Char('\t') + QString::number(s.girdi.miktar);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace hizlisiparis {
 namespace {
@@ -45,12 +46,16 @@ QChar Ayirici(const QString &metin)
 {
     int sayilar[3] = {0, 0, 0};
     const QChar adaylar[3] = {QLatin1Char(';'), QLatin1Char(','), QLatin1Char('\t')};
-    bool tirnakta = false;
+    bool tirnakta = false, dolu = false;
+    // The first line that holds anything decides.
     for (const QChar c : metin) {
         if (c == u'"')
             tirnakta = !tirnakta;
-        else if (!tirnakta && (c == u'\n' || c == u'\r'))
+        else if (!tirnakta && (c == u'\n' || c == u'\r') && dolu)
             break;
+        dolu = dolu || !c.isSpace();
+        if (c == u'\n' || c == u'\r')
+            continue;
         else if (!tirnakta)
             for (int i = 0; i < 3; ++i)
                 sayilar[i] += c == adaylar[i] ? 1 : 0;
@@ -105,10 +110,9 @@ Tablo CsvOku(const QString &metin)
         satir << alan;
         alan.clear();
         alanVar = false;
-        if (!BosSatir(satir)) {
-            ++dolu;
-            tablo.push_back(satir);
-        }
+        // An empty row stays, so rows keep the file's line numbers.
+        dolu += BosSatir(satir) ? 0 : 1;
+        tablo.push_back(BosSatir(satir) ? QStringList() : satir);
         satir.clear();
     };
     for (qsizetype i = 0; i < metin.size() && dolu <= kEnCokSatir; ++i) {
@@ -156,18 +160,17 @@ Tablo DosyaOku(const QString &yol)
     if (bilgi.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
         Tablo tablo = platform::ReadFirstSheet(yol, kEnCokSatir + 1);
         int dolu = 0;
-        Tablo sonuc;
         for (QStringList &satir : tablo) {
             if (BosSatir(satir))
-                continue;
-            ++dolu;
-            sonuc.push_back(std::move(satir));
+                satir.clear();
+            else
+                ++dolu;
         }
-        SinirKontrol(sonuc, dolu);
-        if (sonuc.empty())
+        SinirKontrol(tablo, dolu);
+        if (dolu == 0)
             throw platform::Error(
                 QStringLiteral("%1 dosyasının ilk sayfası boş.").arg(bilgi.fileName()));
-        return sonuc;
+        return tablo;
     }
     // A list of codes is small; a huge file is no list.
     if (bilgi.size() > 16 * 1024 * 1024)
@@ -183,7 +186,7 @@ Tablo DosyaOku(const QString &yol)
                            "adı .xlsx ile bitmeli).")
                 .arg(bilgi.fileName()));
     Tablo tablo = CsvOku(MetinCoz(bytes));
-    if (tablo.empty())
+    if (std::all_of(tablo.begin(), tablo.end(), [](const QStringList &s) { return s.isEmpty(); }))
         throw platform::Error(QStringLiteral("%1 dosyasında satır yok.").arg(bilgi.fileName()));
     return tablo;
 }

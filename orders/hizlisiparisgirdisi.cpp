@@ -126,8 +126,10 @@ Tablo YapistirilanMetin(const QString &metin)
     int dolu = 0;
     for (const QString &ham : satirlar) {
         const QString satir = SondakiBosluklarsiz(ham);
-        if (satir.trimmed().isEmpty())
+        if (satir.trimmed().isEmpty()) {
+            tablo.push_back({});
             continue;
+        }
         if (++dolu > kEnCokSatir)
             break;
         tablo.push_back(Hucreler(satir));
@@ -147,13 +149,15 @@ Tablo YapistirilanMetin(const QString &metin)
 Sutunlar SutunlariBul(const Tablo &tablo)
 {
     Sutunlar s;
-    if (tablo.empty())
+    while (s.baslikSatiri < tablo.size() && tablo[s.baslikSatiri].isEmpty())
+        ++s.baslikSatiri;
+    if (s.baslikSatiri == tablo.size())
         return s;
-    if (BaslikSatiri(tablo.front())) {
+    if (BaslikSatiri(tablo[s.baslikSatiri])) {
         s.baslik = true;
         s.kod = -1;
         s.miktar = -1;
-        const QStringList &baslik = tablo.front();
+        const QStringList &baslik = tablo[s.baslikSatiri];
         for (int i = 0; i < baslik.size(); ++i) {
             const QString a = Anahtar(baslik[i]);
             if (s.kod < 0 && KodBasliklari().contains(a))
@@ -189,7 +193,7 @@ Sutunlar SutunlariBul(const Tablo &tablo)
 std::vector<GirdiSatiri> Satirlar(const Tablo &tablo, const Sutunlar &sutunlar)
 {
     std::vector<GirdiSatiri> satirlar;
-    for (size_t i = sutunlar.baslik ? 1 : 0; i < tablo.size(); ++i) {
+    for (size_t i = sutunlar.baslik ? sutunlar.baslikSatiri + 1 : 0; i < tablo.size(); ++i) {
         const QStringList &hucreler = tablo[i];
         const auto hucre = [&](int sutun) {
             return sutun >= 0 && sutun < hucreler.size() ? hucreler[sutun].trimmed() : QString();

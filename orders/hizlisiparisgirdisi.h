@@ -36,9 +36,11 @@ struct Sutunlar
     int kod = 0;
     int miktar = 1;
     bool baslik = false;
+    size_t baslikSatiri = 0; // the header's row (the first that holds anything)
 };
 
-// Pasted text into rows: a tab-separated line (a spreadsheet's) into its cells; otherwise ';'
+// Pasted text into rows, one per line (a blank line is an empty row, so rows keep the lines'
+// numbers): a tab-separated line (a spreadsheet's) into its cells; otherwise ';'
 // separates, or the last blank- or comma-separated word is the quantity when it looks like a
 // number. Blank lines go, trailing blanks go. Raises platform::Error when the text has more than
 // kEnCokSatir lines that hold anything.

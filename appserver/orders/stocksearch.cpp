@@ -381,11 +381,11 @@ std::vector<StockItem> ReadItems(Database &db, std::vector<Page::Row> &rows)
                 rows[size_t(i)].item = std::move(item);
         }
     }
-    // An item removed between the reads is left out, not shown empty.
+    // An item removed between the reads is left out, not shown empty; so is a closed one.
     std::vector<StockItem> items;
     items.reserve(rows.size());
     for (Page::Row &row : rows) {
-        if (row.item)
+        if (row.item && row.item->satista)
             items.push_back(std::move(*row.item));
     }
     return items;

@@ -49,6 +49,9 @@ public:
     QString url(const QString &path) const { return m_server->url(path); }
     TestServer &server() { return *m_server; }
     appserver::Database &database() { return *m_db; }
+    // The methods served: a test may take one away (a server without an extension) and put it
+    // back, between two calls.
+    appserver::MethodHandlers &handlers() { return m_handlers; }
 
 private:
     QTemporaryDir m_dir;
