@@ -16,6 +16,7 @@
 #include "session/common/utils.h"
 #include "session/records/baglantiu.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -201,6 +202,27 @@ THizliSiparis::~THizliSiparis()
         m_ilerleme->iptal = true; // a worker still running stops at its next line
 }
 
+void THizliSiparis::closeEvent(QCloseEvent *event)
+{
+    if (m_calisiyor) {
+        if (m_ilerleme)
+            m_ilerleme->iptal = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void THizliSiparis::reject()
+{
+    if (m_calisiyor) {
+        if (m_ilerleme)
+            m_ilerleme->iptal = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void THizliSiparis::Eslestir()
 {
     if (m_calisiyor)
@@ -247,8 +269,7 @@ void THizliSiparis::TabloyuOku(Tablo tablo, bool sutunlariBul)
     kodSutunu->clear();
     miktarSutunu->clear();
     miktarSutunu->addItem(QStringLiteral("(yok: 1 adet)"));
-    const QStringList *baslik =
-        m_sutunlar.baslik ? &m_tablo[m_sutunlar.baslikSatiri] : nullptr;
+    const QStringList *baslik = m_sutunlar.baslik ? &m_tablo[m_sutunlar.baslikSatiri] : nullptr;
     for (int i = 0; i < genislik; ++i) {
         QString ad = SutunAdi(i);
         if (baslik && i < baslik->size() && !(*baslik)[i].trimmed().isEmpty())

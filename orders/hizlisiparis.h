@@ -71,6 +71,12 @@ public:
     QPushButton *ekleTus;
     QPushButton *kapatTus;
 
+protected:
+    // While a run goes on the window stays: closing it asks the run to stop, so what was added
+    // before the stop is still reported.
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
 signals:
     // A match or an add has ended (its outcome is in Satirlar() and `bilgi`).
     void Bitti();

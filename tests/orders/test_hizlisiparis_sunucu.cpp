@@ -91,8 +91,9 @@ void TestHizliSiparisSunucu::initTestCase()
                            " aramakey = aramakey || ' 54C4 Z3EU5B' WHERE id = 10"));
     db.Exec(QStringLiteral("UPDATE stok SET oem4 = 'ORTAK-777', aramakey = aramakey || ' ORTAK-777'"
                            " WHERE id = 11"));
-    db.Exec(QStringLiteral("UPDATE stok SET oemno = 'ortak 777', aramakey = aramakey || ' ORTAK 777'"
-                           " WHERE id = 12"));
+    db.Exec(
+        QStringLiteral("UPDATE stok SET oemno = 'ortak 777', aramakey = aramakey || ' ORTAK 777'"
+                       " WHERE id = 12"));
     db.Exec(QStringLiteral("UPDATE stok SET satista = 0 WHERE id = 20"));
     platform::Connection c = m_server->connection();
     c.Open();
@@ -191,11 +192,12 @@ void TestHizliSiparisSunucu::sqlKeyAgreesWithTheClientsKey_data()
 void TestHizliSiparisSunucu::sqlKeyAgreesWithTheClientsKey()
 {
     QFETCH(QString, kod);
-    const QString sql = m_server->database()
-                            .Scalar(QStringLiteral("SELECT %1")
-                                        .arg(appserver::orders::MatchKeyExpression(QStringLiteral("?"))),
-                                    {kod})
-                            .toString();
+    const QString sql =
+        m_server->database()
+            .Scalar(QStringLiteral("SELECT %1")
+                        .arg(appserver::orders::MatchKeyExpression(QStringLiteral("?"))),
+                    {kod})
+            .toString();
     QCOMPARE(sql, server::MatchKey(kod));
 }
 
@@ -206,8 +208,9 @@ void TestHizliSiparisSunucu::matchesOnlyWholeFoldedKeys_data()
     QTest::addColumn<QString>("bulunan"); // stock numbers
     appserver::Database &db = m_server->database();
     const auto alan = [&](const char *sutun, int id) {
-        return db.Scalar(QStringLiteral("SELECT %1 FROM stok WHERE id = ?").arg(QLatin1String(sutun)),
-                         {id})
+        return db
+            .Scalar(QStringLiteral("SELECT %1 FROM stok WHERE id = ?").arg(QLatin1String(sutun)),
+                    {id})
             .toString();
     };
     const QString kod1 = alan("kod", 1);
@@ -224,13 +227,16 @@ void TestHizliSiparisSunucu::matchesOnlyWholeFoldedKeys_data()
         *row("barcode") << toplu << alan("barkodno", 2) << (toplu ? "2" : "");
         *row("finish code") << toplu << "fx 3003" << (toplu ? "3" : "");
         *row("OEM without its blank") << toplu << QString(oem4).remove(QLatin1Char(' ')) << "4";
-        *row("OEM with other separators") << toplu << "54c4 z3e-u5b" << "10";
-        *row("one OEM on two items") << toplu << "ORTAK777" << "11 12";
+        *row("OEM with other separators") << toplu << "54c4 z3e-u5b"
+                                          << "10";
+        *row("one OEM on two items") << toplu << "ORTAK777"
+                                     << "11 12";
         *row("a prefix is no match") << toplu << kod1.chopped(1) << "";
-        *row("a word of the name is no match") << toplu << alan("adi", 1).section(QLatin1Char(' '), 0, 0)
-                                               << "";
+        *row("a word of the name is no match")
+            << toplu << alan("adi", 1).section(QLatin1Char(' '), 0, 0) << "";
         *row("an item no longer sold") << toplu << alan("kod", 20) << "";
-        *row("SQL look-alike") << toplu << "'; DROP TABLE stok; --" << "";
+        *row("SQL look-alike") << toplu << "'; DROP TABLE stok; --"
+                               << "";
     }
 }
 
@@ -261,8 +267,7 @@ void TestHizliSiparisSunucu::aRefusalOfTheCallIsNoFallback()
     baska.SetCARINO(2);
     platform::Connection c = m_server->connection();
     c.Open();
-    const QByteArray parametreler =
-        "[\"A\"]," + platform::marshal::Writer().Text(baska);
+    const QByteArray parametreler = "[\"A\"]," + platform::marshal::Writer().Text(baska);
     QVERIFY_THROWS_EXCEPTION(platform::ServerError, UzantiCagir(c, "StokEslestir", parametreler));
     TopluKapali kapali(m_server->handlers());
     QVERIFY(!UzantiCagir(c, "StokEslestir", parametreler)); // 501: not offered
@@ -321,7 +326,8 @@ void TestHizliSiparisSunucu::refusedLineIsToldAndTheOthersGoIn()
 
 void TestHizliSiparisSunucu::fallbackGivesTheSameBasketAsTheBatch()
 {
-    const std::vector<std::pair<int, int>> liste = {{1, 2}, {5, 1}, {10, 7}, {4, 3}, {5, 2}, {20, 1}};
+    const std::vector<std::pair<int, int>> liste = {{1, 2}, {5, 1}, {10, 7},
+                                                    {4, 3}, {5, 2}, {20, 1}};
     bool toplu = false;
     Ekle(liste, &toplu);
     QVERIFY(toplu);
@@ -379,7 +385,8 @@ void TestHizliSiparisSunucu::reorderShowsAClosedItemAndAddsTheRest()
     m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(), QStringLiteral("Sepet"));
     m_rig->bilgi.Kopyala(m_bilgi);
     int yenilenme = 0;
-    THizliSiparis pencere(m_rig->Baglam(), [&] { ++yenilenme; }, &m_rig->Window());
+    THizliSiparis pencere(
+        m_rig->Baglam(), [&] { ++yenilenme; }, &m_rig->Window());
     QSignalSpy bitti(&pencere, &THizliSiparis::Bitti);
     pencere.SiparisSatirlariniYukle(*satirlar);
     QVERIFY(bitti.wait(20000));
@@ -406,16 +413,19 @@ void TestHizliSiparisSunucu::pastedListIsAddedOnceAndTheBasketReloadedOnce()
     m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(), QStringLiteral("Sepet"));
     m_rig->bilgi.Kopyala(m_bilgi);
     int yenilenme = 0;
-    THizliSiparis pencere(m_rig->Baglam(), [&] { ++yenilenme; }, &m_rig->Window());
+    THizliSiparis pencere(
+        m_rig->Baglam(), [&] { ++yenilenme; }, &m_rig->Window());
     QSignalSpy bitti(&pencere, &THizliSiparis::Bitti);
-    pencere.metin->setPlainText(QStringLiteral("Kod\tAdet\n%1\t2\nYOK-0\t1\nORTAK 777\t1\n%2\t1,5\n")
-                                    .arg(Kod(1).toLower(), Kod(4)));
+    pencere.metin->setPlainText(
+        QStringLiteral("Kod\tAdet\n%1\t2\nYOK-0\t1\nORTAK 777\t1\n%2\t1,5\n")
+            .arg(Kod(1).toLower(), Kod(4)));
     pencere.Eslestir();
     QVERIFY(bitti.wait(20000));
     QStringList durumlar;
     for (const OnizlemeSatiri &s : pencere.Satirlar())
         durumlar << DurumYazisi(s.Durumu());
-    QCOMPARE(durumlar, (QStringList{"Bulundu", "Bulunamadı", "Birden çok eşleşme", "Geçersiz miktar"}));
+    QCOMPARE(durumlar,
+             (QStringList{"Bulundu", "Bulunamadı", "Birden çok eşleşme", "Geçersiz miktar"}));
 
     // Item 12 of the two items with that OEM number.
     const std::vector<EslesenStok> &adaylar = pencere.Satirlar()[2].adaylar;

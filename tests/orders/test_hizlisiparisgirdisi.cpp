@@ -71,27 +71,33 @@ void TestHizliSiparisGirdisi::readsPastedLines_data()
 {
     QTest::addColumn<QString>("metin");
     QTest::addColumn<QString>("beklenen");
-    QTest::newRow("spreadsheet, tab") << "ABC-1\t3\nXYZ-2\t10\n" << "1|ABC-1|3| ; 2|XYZ-2|10|";
-    QTest::newRow("semicolon") << "ABC-1;3\r\nXYZ-2 ; 4" << "1|ABC-1|3| ; 2|XYZ-2|4|";
-    QTest::newRow("comma") << "ABC-1,3" << "1|ABC-1|3|";
-    QTest::newRow("blank before the quantity") << "54C4 Z3EU5B 2" << "1|54C4 Z3EU5B|2|";
-    QTest::newRow("missing quantity is one, blanks inside the code kept")
-        << "54c4 z3e-u5b" << "1|54c4 z3e-u5b|1|";
+    QTest::newRow("spreadsheet, tab") << "ABC-1\t3\nXYZ-2\t10\n"
+                                      << "1|ABC-1|3| ; 2|XYZ-2|10|";
+    QTest::newRow("semicolon") << "ABC-1;3\r\nXYZ-2 ; 4"
+                               << "1|ABC-1|3| ; 2|XYZ-2|4|";
+    QTest::newRow("comma") << "ABC-1,3"
+                           << "1|ABC-1|3|";
+    QTest::newRow("blank before the quantity") << "54C4 Z3EU5B 2"
+                                               << "1|54C4 Z3EU5B|2|";
+    QTest::newRow("missing quantity is one, blanks inside the code kept") << "54c4 z3e-u5b"
+                                                                          << "1|54c4 z3e-u5b|1|";
     QTest::newRow("header line, blank lines and trailing blanks")
         << "Stok Kodu\tMiktar\n\nABC-1\t2   \n   \nXYZ-2\t1\t  \n"
         << "3|ABC-1|2| ; 5|XYZ-2|1|";
     QTest::newRow("decimal comma refused with its reason")
-        << "ABC-1 12,5" << "1|ABC-1|0|Adet tam sayı olmalı, ondalıklı olamaz: 12,5 (B sütunu)";
+        << "ABC-1 12,5"
+        << "1|ABC-1|0|Adet tam sayı olmalı, ondalıklı olamaz: 12,5 (B sütunu)";
     QTest::newRow("zero and over the limit")
         << "A1\t0\nA2\t10001\nA3\t10000"
         << "1|A1|0|Miktar 1 ile 10000 arasında olmalı: 0 (B sütunu) ; "
            "2|A2|0|Miktar 1 ile 10000 arasında olmalı: 10001 (B sütunu) ; 3|A3|10000|";
-    QTest::newRow("Turkish letters stay in the code") << "ŞİŞ-ĞÜÇ\t2" << "1|ŞİŞ-ĞÜÇ|2|";
+    QTest::newRow("Turkish letters stay in the code") << "ŞİŞ-ĞÜÇ\t2"
+                                                      << "1|ŞİŞ-ĞÜÇ|2|";
     QTest::newRow("quotes and SQL look-alikes are just text")
         << "'; DROP TABLE stok; --\t1\n\"A\"\"B\"\t2"
         << "1|'; DROP TABLE stok; --|1| ; 2|\"A\"\"B\"|2|";
-    QTest::newRow("control characters are just text") << QStringLiteral("A\x01Z\t1")
-                                                      << QStringLiteral("1|A\x01Z|1|");
+    QTest::newRow("control characters are just text")
+        << QStringLiteral("A\x01Z\t1") << QStringLiteral("1|A\x01Z|1|");
 }
 
 void TestHizliSiparisGirdisi::readsPastedLines()
@@ -117,8 +123,9 @@ void TestHizliSiparisGirdisi::refusesAListOverItsLimitWithTheLimit()
     for (int i = 0; i < kEnCokSatir; ++i)
         tam += QStringLiteral("KOD-%1\t1\n\n").arg(i);
     const Tablo t = YapistirilanMetin(tam);
-    QCOMPARE(int(std::count_if(t.begin(), t.end(), [](const QStringList &r) { return !r.isEmpty(); })),
-             kEnCokSatir);
+    QCOMPARE(
+        int(std::count_if(t.begin(), t.end(), [](const QStringList &r) { return !r.isEmpty(); })),
+        kEnCokSatir);
 }
 
 void TestHizliSiparisGirdisi::readsAQuantity_data()
@@ -149,12 +156,13 @@ void TestHizliSiparisGirdisi::findsTheColumnsOfAWiderTable_data()
 {
     QTest::addColumn<QString>("metin");
     QTest::addColumn<QString>("beklenen");
-    QTest::newRow("header names them")
-        << "Açıklama\tAdet\tParça No\nFİLTRE\t4\tABC-1" << "2|ABC-1|4|";
-    QTest::newRow("no header: the column of whole numbers")
-        << "ABC-1\tFİLTRE\t4\nXYZ-2\tBALATA\t2" << "1|ABC-1|4| ; 2|XYZ-2|2|";
+    QTest::newRow("header names them") << "Açıklama\tAdet\tParça No\nFİLTRE\t4\tABC-1"
+                                       << "2|ABC-1|4|";
+    QTest::newRow("no header: the column of whole numbers") << "ABC-1\tFİLTRE\t4\nXYZ-2\tBALATA\t2"
+                                                            << "1|ABC-1|4| ; 2|XYZ-2|2|";
     QTest::newRow("header without a quantity column: every line one")
-        << "Kod\tAçıklama\nABC-1\tFİLTRE" << "2|ABC-1|1|";
+        << "Kod\tAçıklama\nABC-1\tFİLTRE"
+        << "2|ABC-1|1|";
 }
 
 void TestHizliSiparisGirdisi::findsTheColumnsOfAWiderTable()
@@ -168,11 +176,15 @@ void TestHizliSiparisGirdisi::foldsCodesToOneKey_data()
 {
     QTest::addColumn<QString>("kod");
     QTest::addColumn<QString>("anahtar");
-    QTest::newRow("blanks and dashes") << "54c4 z3e-u5b" << "54C4Z3EU5B";
-    QTest::newRow("dots, slashes, underscores") << "04.e/115_561\\x" << "04E115561X";
-    QTest::newRow("Turkish letters") << "şığüöçİı ŞĞÜÖÇ" << "SIGUOCIISGUOC";
+    QTest::newRow("blanks and dashes") << "54c4 z3e-u5b"
+                                       << "54C4Z3EU5B";
+    QTest::newRow("dots, slashes, underscores") << "04.e/115_561\\x"
+                                                << "04E115561X";
+    QTest::newRow("Turkish letters") << "şığüöçİı ŞĞÜÖÇ"
+                                     << "SIGUOCIISGUOC";
     QTest::newRow("tab and no-break space") << QStringLiteral("A\tB\u00A0C") << "ABC";
-    QTest::newRow("other characters stay") << "A+B(1)" << "A+B(1)";
+    QTest::newRow("other characters stay") << "A+B(1)"
+                                           << "A+B(1)";
 }
 
 void TestHizliSiparisGirdisi::foldsCodesToOneKey()
@@ -189,10 +201,12 @@ void TestHizliSiparisGirdisi::readsCsvByItsQuotingRules_data()
     QTest::newRow("semicolon, Excel's Turkish save") << "Kod;Miktar\r\nA-1;2\r\n"
                                                      << "Kod|Miktar / A-1|2";
     QTest::newRow("quoted separator, doubled quote, line break")
-        << "\"A,1\",\"say \"\"x\"\"\"\n\"B\nC\",3" << "A,1|say \"x\" / B\nC|3";
+        << "\"A,1\",\"say \"\"x\"\"\"\n\"B\nC\",3"
+        << "A,1|say \"x\" / B\nC|3";
     QTest::newRow("empty rows kept empty, no final line break") << "A,1\n,\n\nB,2"
-                                                                 << "A|1 /  /  / B|2";
-    QTest::newRow("tab separated") << "A\t1\nB\t2\n" << "A|1 / B|2";
+                                                                << "A|1 /  /  / B|2";
+    QTest::newRow("tab separated") << "A\t1\nB\t2\n"
+                                   << "A|1 / B|2";
 }
 
 void TestHizliSiparisGirdisi::readsCsvByItsQuotingRules()
@@ -230,7 +244,8 @@ void TestHizliSiparisGirdisi::loadsTheBasketsOwnExcelExportBack()
     platform::Field &sec = sepet->AddField(QStringLiteral("SEC"), platform::FieldType::Integer);
     platform::Field &barkod =
         sepet->AddField(QStringLiteral("BARKOD"), platform::FieldType::String, 50);
-    platform::Field &adi = sepet->AddField(QStringLiteral("STOKADI"), platform::FieldType::String, 100);
+    platform::Field &adi =
+        sepet->AddField(QStringLiteral("STOKADI"), platform::FieldType::String, 100);
     platform::Field &miktar = sepet->AddField(QStringLiteral("MIKTAR"), platform::FieldType::Float);
     const struct
     {
@@ -263,7 +278,8 @@ void TestHizliSiparisGirdisi::refusesFilesThatAreNoList_data()
     QTest::newRow("an .xlsx that is not one")
         << "liste.xlsx" << QByteArray("KOD;MIKTAR\nA;1\n") << "bir Excel (.xlsx) dosyası değil";
     QTest::newRow("a zip without a sheet")
-        << "bos.xlsx" << QByteArray("PK\x05\x06" + QByteArray(18, '\0')) << "bir Excel (.xlsx) dosyası değil";
+        << "bos.xlsx" << QByteArray("PK\x05\x06" + QByteArray(18, '\0'))
+        << "bir Excel (.xlsx) dosyası değil";
     QTest::newRow("an empty file") << "bos.csv" << QByteArray() << "boş bir dosya";
     QTest::newRow("a workbook named .csv")
         << "kitap.csv" << QByteArray("PK\x03\x04rest") << "bir CSV dosyası değil";
