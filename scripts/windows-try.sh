@@ -84,8 +84,11 @@ fresh_prefix() {
   cp /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf "$fonts/" 2>/dev/null || true
   cp /usr/share/fonts/truetype/liberation/Liberation{Sans,Serif,Mono}-*.ttf "$fonts/" 2>/dev/null || true
   local face
-  for face in "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Arial" "Verdana"; do
+  for face in "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Tahoma" "MS Sans Serif" "Arial" "Verdana"; do
     "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+      /v "$face" /t REG_SZ /d "Liberation Sans" /f >/dev/null 2>&1
+    # A replacement is listed under the face's own name, so Qt's font list finds it too.
+    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
       /v "$face" /t REG_SZ /d "Liberation Sans" /f >/dev/null 2>&1
   done
   "$WINESERVER" -w
@@ -98,7 +101,7 @@ run_tests() {
   local t failed=() result
   while read -r t; do
     [ -n "$t" ] || continue
-    if (cd "$BUILD/dist-tests" && QT_QPA_PLATFORM=offscreen timeout 600 "$WINE" "$t.exe" \
+    if (cd "$BUILD/dist-tests" && QT_QPA_PLATFORM=minimal timeout 600 "$WINE" "$t.exe" \
           > "$TRY/$t.log" 2>&1); then
       result=ok
     else
@@ -156,7 +159,7 @@ try_install() {
   if [ -e "$BUILD/dist-tests/test_windowsplatform.exe" ]; then
     (cd "$BUILD/dist-tests" &&
       B2B_INSTALLED_PROGRAM='C:\Program Files\velkor\dorvena-b2b.exe' \
-      B2B_INSTALLED_VERSION=7.0.0.0 QT_QPA_PLATFORM=offscreen \
+      B2B_INSTALLED_VERSION=7.0.0.0 QT_QPA_PLATFORM=minimal \
       "$WINE" test_windowsplatform.exe fileVersion > "$TRY/installed-version.log" 2>&1) ||
       fail "the installed program's version information is not 7 (see $TRY/installed-version.log)"
   fi
@@ -166,15 +169,21 @@ try_install() {
 # The reference server with the demo data, on its own ports and folder.
 SERVER_BIN=""
 start_server() {
-  if [ -x "$ROOT/build/release/appserver/dorvena-appserver" ]; then
-    SERVER_BIN="$ROOT/build/release/appserver/dorvena-appserver"
-  else
+  # Whichever Linux build of the server is there: the release one, the tests' one, or a new one.
+  local candidate
+  for candidate in "$ROOT/build/release/appserver/dorvena-appserver" \
+                   "$ROOT/build/test/appserver/dorvena-appserver" \
+                   "$ROOT/build/linux-check/appserver/dorvena-appserver"; do
+    [ -x "$candidate" ] && { SERVER_BIN=$candidate; break; }
+  done
+  if [ -z "$SERVER_BIN" ]; then
     log "building the reference server in build/linux-check"
     cmake -S "$ROOT" -B "$ROOT/build/linux-check" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DB2B_BUILD_TESTS=OFF -DB2B_BUILD_BENCH=OFF >/dev/null
     nice -n 15 cmake --build "$ROOT/build/linux-check" -j 2 --target dorvena-appserver
     SERVER_BIN="$ROOT/build/linux-check/appserver/dorvena-appserver"
   fi
+  export ASAN_OPTIONS=detect_leaks=0
   DATA="$TRY/server-data"
   rm -rf "$DATA"
   "$SERVER_BIN" --data "$DATA" --seed-demo --items 2000 >/dev/null
@@ -204,7 +213,7 @@ start_client() {
   start=$(date +%s.%N)
   "$WINE" 'C:\Program Files\velkor\dorvena-b2b.exe' > "$TRY/client.log" 2>&1 &
   CLIENT_PID=$!
-  id=$(wait_window '^Giriş$' 120) || fail "no sign-in window"
+  id=$(wait_window '^Giriş' 120) || fail "no sign-in window"
   STARTUP=$(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)")
   log "sign-in window after $STARTUP s"
   LOGIN_WINDOW=$id
@@ -216,59 +225,76 @@ type_into() {
 
 key() { xdotool key --delay 80 "$@"; }
 
+# Clicks at a point given in the main window's own coordinates.
+click_in() {
+  local window=$1 x=$2 y=$3 count=${4:-1}
+  xdotool mousemove --window "$window" "$x" "$y" click --repeat "$count" --delay 120 1
+}
+
+# Answers a box with its focused button: a click on the box (Wine gives the keyboard to the
+# window clicked, there being no window manager), then Enter.
+dismiss_box() {
+  local title=$1 id
+  id=$(wait_window "$title" 20) || return 1
+  sleep 0.5
+  click_in "$id" 30 40
+  key Return
+}
+
 try_order() {
   start_screen
   [ -e "$INSTALLED/dorvena-b2b.exe" ] || try_install
-  start_server
-  local before after id
+  [ -n "$SERVER_BIN" ] || start_server
+  local before after id lines
   before=$(sqlite3 "$DB" 'SELECT COUNT(*) FROM siparis')
   start_client
   sleep 2
   shot "1-giris"
   xdotool windowfocus --sync "$LOGIN_WINDOW" 2>/dev/null || true
-  xdotool mousemove --window "$LOGIN_WINDOW" 40 40 click 1 2>/dev/null || true
-  # The name field has the focus; Enter moves to the password, Enter there signs in.
-  key ctrl+a; type_into "BAYI"; key Return
+  # The name field has the focus; Tab moves to the password, Enter signs in.
+  key ctrl+a; type_into "BAYI"; key Tab
   key ctrl+a; type_into "1234"; key Return
   # The main window is the one that is not the sign-in dialog.
   for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name 'Dorvena' 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && ! xdotool search --onlyvisible --name '^Giriş$' >/dev/null 2>&1 && break
+    id=$(xdotool search --onlyvisible --name 'Dorvena B2B Programı' 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && ! xdotool search --onlyvisible --name '^Giriş' >/dev/null 2>&1 && break
     id=""; sleep 0.2
   done
   [ -n "$id" ] || fail "no main window after signing in"
-  sleep 3
+  MAIN_WINDOW=$id
+  sleep 5
+  # The opening advert, if the server has one, goes with Escape.
+  key Escape; sleep 1
+  xdotool windowmove "$MAIN_WINDOW" 0 0 windowsize "$MAIN_WINDOW" 1366 900 2>/dev/null || true
+  sleep 2
   shot "2-ana-pencere"
-  # The search box has the focus when the stock page opens.
+  # The search box has the focus when the main window opens.
   type_into "FREN"; key Return
-  sleep 4
+  sleep 5
   shot "3-arama"
-  # Down into the list, Enter opens the item; the quantity has the focus, Enter adds it.
-  key Tab Down Return
-  id=$(wait_window 'Stok' 20) || fail "the item did not open"
+  # A double click on the first line opens the item with the quantity in focus; Enter adds it.
+  click_in "$MAIN_WINDOW" 330 276 2
+  wait_window 'Sepete Ekle' 20 >/dev/null || fail "the item did not open (see 3-arama.png)"
   sleep 1
   shot "4-stok"
   key ctrl+a; type_into "2"; key Return
   sleep 3
-  # The basket page: Ctrl+Tab moves through the tabs to "Sepet".
-  local lines
   lines=$(sqlite3 "$DB" "SELECT COUNT(*) FROM sepet")
   [ "$lines" -gt 0 ] || fail "no line in the basket"
-  send_basket
+  # The basket tab; Enter on it is "Gönder", then the confirmation and the information box.
+  click_in "$MAIN_WINDOW" 209 193
+  sleep 4
+  shot "5-sepet"
+  key Return
+  dismiss_box 'Sipariş Onay' || fail "no order confirmation (see 5-sepet.png)"
+  sleep 1
+  shot "6-onay"
+  dismiss_box 'Bilgi' || fail "no answer after the confirmation"
   after=$(sqlite3 "$DB" 'SELECT COUNT(*) FROM siparis')
   [ "$after" -gt "$before" ] || fail "no order arrived in the database"
-  log "order: $((after - before)) new order(s) in the server's database: $(sqlite3 "$DB" \
-    'SELECT * FROM siparis ORDER BY rowid DESC LIMIT 1')"
-  shot "6-gonderildi"
-}
-
-send_basket() {
-  local tab
-  for tab in $(seq 8); do
-    key ctrl+Tab; sleep 1
-    shot "5-sekme-$tab"
-    if [ "$(sqlite3 "$DB" 'SELECT COUNT(*) FROM siparis')" != "$before" ]; then return 0; fi
-  done
+  log "order: $((after - before)) new order(s) in the server's database"
+  shot "7-gonderildi"
+  "$WINESERVER" -k 2>/dev/null || true
 }
 
 try_update() {
@@ -288,7 +314,7 @@ try_update() {
   rm -f "$WINEPREFIX/drive_c/users/$USER/AppData/Local/VelkorSetup.exe"
   start_client
   xdotool mousemove --window "$LOGIN_WINDOW" 40 40 click 1 2>/dev/null || true
-  key ctrl+a; type_into "BAYI"; key Return
+  key ctrl+a; type_into "BAYI"; key Tab
   key ctrl+a; type_into "1234"; key Return
   # The download dialog, then the client ends and the installer replaces its files.
   wait_window 'Dosya' 60 >/dev/null && shot "7-indiriliyor" || true

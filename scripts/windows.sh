@@ -20,9 +20,13 @@ JOBS="${DORVENA_WIN_JOBS:-2}"
 QT_VERSION=6.4.2
 QT_PREFIX="$CACHE/qt-$QT_VERSION-mingw64"
 LIBS_PREFIX="$CACHE/libs-2-mingw64" # 2: with OpenSSL
+LIBZIP_PREFIX="$CACHE/libzip-1-mingw64"
 TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 MINGW=x86_64-w64-mingw32
 NICE=(nice -n 15)
+# The client's compiler cache is the Linux build's (outside the work tree, blind to where it is).
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/dorvena/ccache}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 
 log() { printf '== %s\n' "$*"; }
@@ -189,21 +193,56 @@ EOF
   touch "$LIBS_PREFIX/.complete"
 }
 
+# libzip, static over the static zlib, for reading .xlsx workbooks (kept apart from the other
+# libraries so that adding it rebuilt none of them).
+build_libzip() {
+  if [ -e "$LIBZIP_PREFIX/.complete" ]; then
+    log "libzip for Windows: cached in $LIBZIP_PREFIX"
+    return 0
+  fi
+  local src bld
+  src=$(fetch_source libzip)
+  bld="$CACHE/build/libzip"
+  "${NICE[@]}" cmake -S "$src" -B "$bld" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$LIBZIP_PREFIX" \
+    -DCMAKE_PREFIX_PATH="$LIBS_PREFIX" -DZLIB_LIBRARY="$LIBS_PREFIX/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$LIBS_PREFIX/include" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOC=OFF -DBUILD_OSSFUZZ=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DENABLE_WINDOWS_CRYPTO=ON >/dev/null
+  "${NICE[@]}" cmake --build "$bld" -j "$JOBS"
+  cmake --install "$bld" >/dev/null
+  # A static libzip needs zlib (and Windows's crypto library) after it on the link line.
+  mkdir -p "$LIBZIP_PREFIX/lib/pkgconfig"
+  cat > "$LIBZIP_PREFIX/lib/pkgconfig/libzip.pc" <<EOF
+prefix=$LIBZIP_PREFIX
+Name: libzip
+Description: A library for reading, creating and modifying zip archives
+Version: $(basename "$src" | sed 's/^libzip-//')
+Libs: -L\${prefix}/lib -lzip -L$LIBS_PREFIX/lib -lz -lbcrypt -ladvapi32
+Cflags: -I\${prefix}/include -DZIP_STATIC
+EOF
+  touch "$LIBZIP_PREFIX/.complete"
+}
+
 toolchain() {
   install_deps
   ensure_deb_src
   build_qt
   build_libs
+  build_libzip
 }
 
 configure_client() {
-  [ -e "$QT_PREFIX/.complete" ] && [ -e "$LIBS_PREFIX/.complete" ] ||
+  [ -e "$QT_PREFIX/.complete" ] && [ -e "$LIBS_PREFIX/.complete" ] &&
+    [ -e "$LIBZIP_PREFIX/.complete" ] ||
     { echo "The Windows toolchain is not in $CACHE: run scripts/windows.sh toolchain" >&2; exit 1; }
   # pkg-config must see the Windows libraries only.
-  PKG_CONFIG_LIBDIR="$LIBS_PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
+  PKG_CONFIG_LIBDIR="$LIBS_PREFIX/lib/pkgconfig:$LIBZIP_PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
   cmake -S "$ROOT" -B "$BUILD" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DCMAKE_PREFIX_PATH="$QT_PREFIX;$LIBS_PREFIX" \
+    -DCMAKE_PREFIX_PATH="$QT_PREFIX;$LIBS_PREFIX;$LIBZIP_PREFIX" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=Release \
     -DB2B_CLIENT_ONLY=ON -DB2B_BUILD_BENCH=OFF -DB2B_BUILD_TESTS="${1:-OFF}" >/dev/null

@@ -9,10 +9,10 @@ set(B2B_WIN_QT_RUNTIME
     plugins/platforms/qwindows.dll
     plugins/styles/qwindowsvistastyle.dll
     plugins/imageformats/qgif.dll plugins/imageformats/qjpeg.dll plugins/imageformats/qico.dll
-    plugins/tls/qschannelbackend.dll
-    plugins/networkinformation/qnetworklistmanager.dll)
-# The tests add the test library and the screenless platform.
-set(B2B_WIN_QT_TEST_RUNTIME bin/Qt6Test.dll plugins/platforms/qoffscreen.dll)
+    plugins/tls/qschannelbackend.dll)
+# The tests add the test library and the screenless platform (this Qt builds "minimal", not
+# "offscreen", for Windows).
+set(B2B_WIN_QT_TEST_RUNTIME bin/Qt6Test.dll plugins/platforms/qminimal.dll)
 # The compiler's own runtime (posix threads).
 set(B2B_WIN_MINGW_RUNTIME libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 # Qt's Turkish texts for its dialogs; the .qm files are the same on every platform.
