@@ -98,7 +98,7 @@ platform::ColumnLayout THizliSiparis::Kolonlar()
 {
     return {
         {.field = "NO", .caption = "Satır", .weight = 1},
-        {.field = "YAZILAN", .caption = "Yazılan", .weight = 3},
+        {.field = "YAZILAN", .caption = "Yazılan", .weight = 2},
         {.field = "BARKOD", .caption = "Kod", .weight = 2},
         {.field = "ADI", .caption = "Açıklama", .weight = 4},
         {.field = "MARKA", .caption = "Marka", .weight = 2},
@@ -114,8 +114,8 @@ platform::ColumnLayout THizliSiparis::Kolonlar()
         {.field = "DURUM", .caption = "Stok", .weight = 1, .kind = CellKind::StatusPicture},
         {.field = "MIKTAR", .caption = "Miktar", .weight = 1},
         {.field = "TUTAR", .caption = "Tutar", .weight = 2, .displayFormat = "#,###,##0.00"},
-        {.field = "SATIRDURUMU", .caption = "Durum", .weight = 2},
-        {.field = "ACIKLAMA", .caption = "Açıklama", .weight = 4},
+        {.field = "SATIRDURUMU", .caption = "Durum", .weight = 3},
+        {.field = "ACIKLAMA", .caption = "Not", .weight = 5},
     };
 }
 
@@ -154,6 +154,7 @@ THizliSiparis::THizliSiparis(const SayfaBaglami &baglam, std::function<void()> s
     grid = new platform::GridView(Kolonlar(), this);
     grid->setObjectName(QStringLiteral("hizliGrid"));
     grid->SetRowHeight(28);
+    connect(grid, &platform::GridView::Resized, grid, [this] { grid->ApplyProportionalWidths(); });
     layout->addWidget(grid, 1);
 
     bilgi = new QLabel(this);
@@ -448,6 +449,8 @@ void THizliSiparis::AdaySor(int satir)
     liste->SetRowHeight(28);
     liste->SetDataSet(AdayTablosu(s.adaylar));
     liste->SetFocusedSourceRow(s.secilen ? int(*s.secilen) : 0);
+    connect(liste, &platform::GridView::Resized, liste,
+            [liste] { liste->ApplyProportionalWidths(); });
     layout->addWidget(liste, 1);
     auto *tuslar = new QHBoxLayout;
     auto *sec = new QPushButton(QStringLiteral("Seç"), &secici);

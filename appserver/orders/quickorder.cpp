@@ -15,9 +15,12 @@
 namespace appserver::orders {
 namespace {
 
-// The columns compared, in the order of the keys selected beside them.
+// The columns compared, and the names of their keys selected beside them (fixed texts: rows
+// are read by the address of the name asked for).
 const char *const kMatchColumns[] = {"kod",  "barkodno", "finishkod", "oem1",
                                      "oem2", "oem3",     "oem4",      "oemno"};
+const char *const kKeyNames[] = {"key_kod",  "key_barkodno", "key_finishkod", "key_oem1",
+                                 "key_oem2", "key_oem3",     "key_oem4",      "key_oemno"};
 
 // What server::MatchKey replaces, as (from, to) pairs.
 const char *const kReplaced[][2] = {{" ", ""},  {"\t", ""}, {"\u00A0", ""}, {"-", ""},  {".", ""},
@@ -99,6 +102,7 @@ std::vector<MatchedItem> MatchCodes(Database &db, const QStringList &codes)
     for (const char *column : kMatchColumns) {
         const QString expr = MatchKeyExpression(QStringLiteral("s.") + QLatin1String(column));
         selected << QStringLiteral("%1 AS key_%2").arg(expr, QLatin1String(column));
+        static_assert(std::size(kKeyNames) == std::size(kMatchColumns));
         conditions << QStringLiteral("%1 IN (%2)").arg(expr, list);
         for (const QString &key : keys)
             values << key;
@@ -115,9 +119,8 @@ std::vector<MatchedItem> MatchCodes(Database &db, const QStringList &codes)
         const StockItem item = ReadStockItem(row);
         // An item whose code and OEM number both match one code is that code's match once.
         QList<int> placesOfItem;
-        for (const char *column : kMatchColumns) {
-            const QByteArray name = QByteArray("key_") + column;
-            for (int place : places.value(row.Text(name.constData()))) {
+        for (const char *name : kKeyNames) {
+            for (int place : places.value(row.Text(name))) {
                 if (!placesOfItem.contains(place))
                     placesOfItem << place;
             }
