@@ -41,6 +41,7 @@ private slots:
     void refusedLineIsToldAndTheOthersGoIn_data();
     void refusedLineIsToldAndTheOthersGoIn();
     void fallbackGivesTheSameBasketAsTheBatch();
+    void cancelStopsBetweenLinesAndTellsWhatWentIn();
     void reorderShowsAClosedItemAndAddsTheRest_data();
     void reorderShowsAClosedItemAndAddsTheRest();
     void pastedListIsAddedOnceAndTheBasketReloadedOnce();
@@ -340,6 +341,37 @@ void TestHizliSiparisSunucu::fallbackGivesTheSameBasketAsTheBatch()
     }
     QCOMPARE(Sepet(), topluSepet);
     QCOMPARE(topluSepet.count(QLatin1Char(' ')), 3); // items 1, 4, 5 and 10; 20 refused
+}
+
+void TestHizliSiparisSunucu::cancelStopsBetweenLinesAndTellsWhatWentIn()
+{
+    // One call per line: the user stops while the second line is on its way.
+    TopluKapali kapali(m_server->handlers());
+    appserver::MethodHandlers &h = m_server->handlers();
+    const appserver::MethodHandler asil = h.Find(QStringLiteral("SepetEkle2"));
+    Ilerleme ilerleme;
+    int cagri = 0;
+    h.Register(QStringLiteral("SepetEkle2"),
+               [&](const appserver::MethodCall &c, appserver::MethodResult &r) {
+                   asil(c, r);
+                   if (++cagri == 2)
+                       ilerleme.iptal = true;
+               });
+    const auto geri = qScopeGuard([&] { h.Register(QStringLiteral("SepetEkle2"), asil); });
+
+    platform::Connection c = m_server->connection();
+    c.Open();
+    TServerMethods1Client proxy(&c);
+    SunucuIsi isi(c, proxy, m_bilgi);
+    const auto adaylar = isi.Eslestir({Kod(1), Kod(2), Kod(3), Kod(5)}, ilerleme);
+    std::vector<SunucuIsi::EklenecekSatir> satirlar;
+    for (const auto &a : adaylar)
+        satirlar.push_back({a.front(), 1});
+    const SunucuIsi::Eklenen e = isi.Ekle(satirlar, ilerleme);
+    QVERIFY(e.iptal);
+    QCOMPARE(e.eklendi, (std::vector<char>{1, 1, 0, 0}));
+    QCOMPARE(ilerleme.yapilan.load(), 2);
+    QCOMPARE(Sepet().count(QLatin1Char('@')), 2);
 }
 
 void TestHizliSiparisSunucu::reorderShowsAClosedItemAndAddsTheRest_data()
