@@ -31,11 +31,12 @@ QImage Blank(QSize size, const QColor &color)
     return image;
 }
 
-// A screen-compatible surface for measuring before the item's own picture exists.
-QImage &MeasuringSurface()
+// A screen-compatible surface for measuring before the item's own picture exists. Made for each
+// use (one pixel): a thread_local one would be destroyed after its thread's storage under
+// MinGW.
+QImage MeasuringSurface()
 {
-    thread_local QImage surface(1, 1, QImage::Format_ARGB32_Premultiplied);
-    return surface;
+    return QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -146,7 +147,8 @@ void TMarqueeItem::Prepare()
 void TMarqueeItem::PrepareText()
 {
     const TRealTimeMarquee &m = *m_marquee;
-    const QFontMetrics metrics(m.font(), &MeasuringSurface());
+    QImage surface = MeasuringSurface();
+    const QFontMetrics metrics(m.font(), &surface);
     const int average = metrics.averageCharWidth();
     const bool vertical = m.Orientation() == moVertical;
     int flags = Qt::TextExpandTabs;
@@ -182,9 +184,10 @@ void TMarqueeItem::PrepareHTML()
     // The item is drawn once into its picture: its pauses are kept for the ticker to hold.
     m_pauseMs = 0;
     document.OnPause = [this](int milliseconds) { m_pauseMs += milliseconds; };
-    html::Canvas measuring(&MeasuringSurface(), m.font(), m.TextColor());
+    QImage surface = MeasuringSurface();
+    html::Canvas measuring(&surface, m.font(), m.TextColor());
     const QSize extent = document.Extend(measuring);
-    const int average = QFontMetrics(m.font(), &MeasuringSurface()).averageCharWidth();
+    const int average = QFontMetrics(m.font(), &surface).averageCharWidth();
     m_size = Bounded(QSize(extent.width() + average, extent.height()));
     m_bitmap = Blank(m_size, m.Color());
     if (m_bitmap.isNull())
