@@ -101,12 +101,14 @@ run_tests() {
   local t failed=() result
   while read -r t; do
     [ -n "$t" ] || continue
+    # The results go to a file: a Windows program's standard output may reach no console.
     if (cd "$BUILD/dist-tests" && QT_QPA_PLATFORM=minimal timeout 600 "$WINE" "$t.exe" \
-          > "$TRY/$t.log" 2>&1); then
+          -o "$t.txt,txt" > "$TRY/$t.log" 2>&1); then
       result=ok
     else
       result=FAILED; failed+=("$t")
     fi
+    cat "$BUILD/dist-tests/$t.txt" >> "$TRY/$t.log" 2>/dev/null || true
     printf '   %-24s %s  %s\n' "$t" "$result" "$(grep -a '^Totals' "$TRY/$t.log" || true)"
   done < "$BUILD/client-tests.txt"
   ((${#failed[@]} == 0)) || fail "tests failed: ${failed[*]} (logs in $TRY)"
@@ -311,7 +313,7 @@ try_update() {
   "$SERVER_BIN" --data "$DATA" --set-installer "$setup" >/dev/null
   "$SERVER_BIN" --data "$DATA" --set version=8 >/dev/null
   "$WINESERVER" -k 2>/dev/null || true
-  rm -f "$WINEPREFIX/drive_c/users/$USER/AppData/Local/VelkorSetup.exe"
+  rm -f "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/VelkorSetup.exe"
   start_client
   xdotool mousemove --window "$LOGIN_WINDOW" 40 40 click 1 2>/dev/null || true
   key ctrl+a; type_into "BAYI"; key Tab

@@ -53,11 +53,16 @@ function(b2b_windows_deploy target folder)
         else()
             set(dest "${folder}/${sub}")
         endif()
+        get_filename_component(name "${file}" NAME)
+        # Debug symbols are half of each file; the installer carries none.
         list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory "${dest}"
-             COMMAND ${CMAKE_COMMAND} -E copy_if_different "${B2B_WIN_QT_PREFIX}/${file}" "${dest}/")
+             COMMAND ${CMAKE_COMMAND} -E copy "${B2B_WIN_QT_PREFIX}/${file}" "${dest}/"
+             COMMAND ${CMAKE_STRIP} --strip-unneeded "${dest}/${name}")
     endforeach()
     foreach(file IN LISTS _b2b_mingw_files)
-        list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${folder}/")
+        get_filename_component(name "${file}" NAME)
+        list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy "${file}" "${folder}/"
+             COMMAND ${CMAKE_STRIP} --strip-unneeded "${folder}/${name}")
     endforeach()
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}/translations")
     foreach(qm IN LISTS B2B_WIN_TRANSLATIONS)

@@ -114,8 +114,10 @@ void TestWindowsPlatform::settingsFileIsAWindowsIniInTheRoamingFolder()
     QFile::remove(path);
     {
         platform::IniFile ini(path);
-        ini.WriteString(QStringLiteral("kullanici"), QStringLiteral("isim"), QStringLiteral("BAYI"));
-        ini.WriteString(QStringLiteral("kullanici"), QStringLiteral("sifre"), QStringLiteral("1234"));
+        ini.WriteString(QStringLiteral("kullanici"), QStringLiteral("isim"),
+                        QStringLiteral("BAYI"));
+        ini.WriteString(QStringLiteral("kullanici"), QStringLiteral("sifre"),
+                        QStringLiteral("1234"));
     }
     // Windows's own INI routines read what the program wrote.
     wchar_t value[64] = {};
@@ -141,8 +143,8 @@ void TestWindowsPlatform::fileVersion_data()
     QTest::newRow("system library") << SystemFile(L"kernel32.dll") << 5 << QString();
     QTest::newRow("not a program") << text << -1 << QString();
     QTest::newRow("missing") << dir.filePath(QStringLiteral("missing.dll")) << -1 << QString();
-    QTest::newRow("program without version") << QCoreApplication::applicationFilePath() << -1
-                                             << QString();
+    QTest::newRow("program without version")
+        << QCoreApplication::applicationFilePath() << -1 << QString();
     // The installed client, when the caller names it: the version the installer put there.
     const QString installed = qEnvironmentVariable("B2B_INSTALLED_PROGRAM");
     if (!installed.isEmpty())
@@ -181,7 +183,8 @@ void TestWindowsPlatform::shellOpenStartsAProgramWithItsParameters()
     QVERIFY(os::ShellOpen(script, QStringLiteral("/silent")));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 20000);
     QFile m(marker);
-    QTRY_VERIFY_WITH_TIMEOUT(m.open(QIODevice::ReadOnly), 5000);
+    // The script may hold the file a moment longer; QTRY evaluates once more after success.
+    QTRY_VERIFY_WITH_TIMEOUT(m.isOpen() || m.open(QIODevice::ReadOnly), 5000);
     QCOMPARE(m.readAll().trimmed(), QByteArray("/silent"));
     QVERIFY(!os::ShellOpen(dir.filePath(QStringLiteral("missing.exe")), QString()));
 }
@@ -213,10 +216,9 @@ void TestWindowsPlatform::eachMessageKindHasItsSystemSound()
         // The alias's sound, or without a sound device the system's beep of that type.
         QVERIFY(player.Play(events));
     }
-    QCOMPARE(aliases, (QSet<QString>{QStringLiteral("SystemExclamation"),
-                                     QStringLiteral("SystemHand"),
-                                     QStringLiteral("SystemAsterisk"),
-                                     QStringLiteral("SystemQuestion")}));
+    QCOMPARE(aliases,
+             (QSet<QString>{QStringLiteral("SystemExclamation"), QStringLiteral("SystemHand"),
+                            QStringLiteral("SystemAsterisk"), QStringLiteral("SystemQuestion")}));
     QVERIFY(!player.Play({}));
 }
 

@@ -3,6 +3,9 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <QUrl>
 
 #include <atomic>
@@ -366,6 +369,12 @@ void TestHttpGet::cancelStopsTheBodyMidway()
 
 void TestHttpGet::cancelWakesAWaitingRequest()
 {
+#ifdef _WIN32
+    // Wine does not end a receive blocked on a socket when its duplicate is shut down; Windows
+    // shuts the connection both share. This is checked on Linux here and on Windows itself.
+    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+        QSKIP("Wine keeps a blocked receive waiting after its socket's duplicate is shut down");
+#endif
     auto cancel = std::make_shared<platform::HttpCancel>();
     platform::HttpGetOptions options;
     options.readTimeout = std::chrono::seconds(60); // longer than the server holds the answer
