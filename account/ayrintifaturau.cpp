@@ -1,8 +1,8 @@
 #include "ayrintifaturau.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/numberformat.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
@@ -10,7 +10,7 @@
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "ayrintitahsilatu.h"
 
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/stream.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/stream.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"

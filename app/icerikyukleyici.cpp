@@ -4,12 +4,12 @@
 
 #include "content/bannerlar.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/numberformat.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -36,7 +36,7 @@
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
 #include "session/login/girisformu.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -10,19 +10,19 @@
 #include "appserver/transport/notificationchannel.h"
 #include "modules.h"
 
-#include "content/contentadmin.h"
-#include "content/mailrelay.h"
-#include "content/webhost.h"
-#include "data/admin.h"
-#include "data/channelfanout.h"
-#include "data/database.h"
-#include "data/databasepool.h"
-#include "operation/configfile.h"
-#include "operation/folderlock.h"
-#include "operation/settings.h"
-#include "operation/sqlitebackup.h"
+#include "appserver/content/contentadmin.h"
+#include "appserver/content/mailrelay.h"
+#include "appserver/content/webhost.h"
+#include "appserver/data/admin.h"
+#include "appserver/data/channelfanout.h"
+#include "appserver/data/database.h"
+#include "appserver/data/databasepool.h"
+#include "appserver/operation/configfile.h"
+#include "appserver/operation/folderlock.h"
+#include "appserver/operation/settings.h"
+#include "appserver/operation/sqlitebackup.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QCommandLineParser>
 #include <QDir>

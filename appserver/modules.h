@@ -2,10 +2,10 @@
 
 #include "appserver/transport/router.h"
 
-#include "content/cardpaymentpage.h"
-#include "content/mailrelay.h"
-#include "data/demo.h"
-#include "data/schema.h"
+#include "appserver/content/cardpaymentpage.h"
+#include "appserver/content/mailrelay.h"
+#include "appserver/data/demo.h"
+#include "appserver/data/schema.h"
 
 #include <memory>
 #include <vector>

@@ -7,9 +7,9 @@
 // Runs on the offscreen platform unless another is set.
 #include "stocktable.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/jsonwriter.h"
-#include "platform/core/wirereply.h"
+#include "common/core/dataset.h"
+#include "common/core/jsonwriter.h"
+#include "common/core/wirereply.h"
 #include "platform/excelexportprogress.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridgroupmodel.h"

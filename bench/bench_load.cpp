@@ -29,10 +29,10 @@
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -20,9 +20,9 @@
 #include "appserver/transport/methodhandlers.h"
 #include "orders/hizlisiparissunucu.h"
 #include "platform/connection.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // runs and the ratios between them.
 #include "stocktable.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/jsonwriter.h"
-#include "platform/core/wirereply.h"
+#include "common/core/dataset.h"
+#include "common/core/jsonwriter.h"
+#include "common/core/wirereply.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

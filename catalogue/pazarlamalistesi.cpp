@@ -1,11 +1,11 @@
 #include "pazarlamalistesi.h"
 
 #include "platform/busyindicator.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

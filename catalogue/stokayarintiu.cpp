@@ -4,7 +4,7 @@
 #include "tutarhesabi.h"
 #include "tutarkutusu.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "platform/deployment.h"
 #include "platform/httpget.h"
 #include "platform/pictures.h"

@@ -2,13 +2,13 @@
 
 #include "catalogue/sepetsatiracici.h"
 #include "platform/busyindicator.h"
-#include "platform/core/dataset.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/numberformat.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

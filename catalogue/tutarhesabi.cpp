@@ -1,6 +1,6 @@
 #include "tutarhesabi.h"
 
-#include "platform/core/numberformat.h"
+#include "common/core/numberformat.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "tutarkutusu.h"
 
-#include "platform/core/numberformat.h"
+#include "common/core/numberformat.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -2,10 +2,10 @@
 
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/contract/mobilstokunit.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

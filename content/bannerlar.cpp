@@ -1,7 +1,7 @@
 #include "bannerlar.h"
 
 #include "platform/connection.h"
-#include "platform/core/stream.h"
+#include "common/core/stream.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/contract/mobilstokunit.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
 #include "session/common/utils.h"

@@ -1,15 +1,15 @@
 #include "kullanicikayitu.h"
 
 #include "platform/connection.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "platform/shell.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/contract/mobilstokunit.h"
 #include "server/proxy/proxim.h"
 #include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 #include "mailformu.h"
 
 #include "platform/connection.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/contract/mobilstokunit.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
 // The decoding of a picture sent as hexadecimal text, on arbitrary text: the bytes read as UTF-8
 // (as the text arrives) and, for characters beyond Latin-1, as UTF-16. What decodes must be what
 // Qt's own hexadecimal decoder makes of the same digits.
-#include "platform/core/error.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/core/error.h"
+#include "common/contract/mobilstokunit.h"
 
 #include <QString>
 #include <cstddef>

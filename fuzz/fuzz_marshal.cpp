@@ -2,11 +2,11 @@
 // each result of the frame read by one reader (so a "ref" may name an object of an earlier
 // result) as the class its "type" names, or as the session record when it names none. An object
 // that reads must survive the writer: written, read and written again, it gives the same text.
-#include "platform/core/error.h"
-#include "platform/core/marshal.h"
-#include "platform/core/wirereply.h"
-#include "server/contract/mobilstokunit.h"
-#include "session/records/baglantiu.h"
+#include "common/core/error.h"
+#include "common/core/marshal.h"
+#include "common/core/wirereply.h"
+#include "common/contract/mobilstokunit.h"
+#include "common/records/baglantiu.h"
 
 #include <QJsonDocument>
 #include <cstddef>

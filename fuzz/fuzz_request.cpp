@@ -10,9 +10,9 @@
 #include "appserver/transport/principal.h"
 #include "appserver/transport/requesterror.h"
 #include "appserver/transport/requestparser.h"
-#include "platform/core/marshal.h"
-#include "server/contract/methodtable.h"
-#include "session/records/baglantiu.h"
+#include "common/core/marshal.h"
+#include "common/contract/methodtable.h"
+#include "common/records/baglantiu.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>

@@ -2,10 +2,10 @@
 // every accessor (the declared type of a result is the server's word, so any accessor may meet
 // any value), tables decoded into a DataSet and every cell read back. A table that decodes must
 // survive the writer the server uses: written and decoded again, it gives the same cells.
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/jsonwriter.h"
-#include "platform/core/wirereply.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/jsonwriter.h"
+#include "common/core/wirereply.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "bakiyedegistiru.h"
 
-#include "platform/core/numberformat.h"
+#include "common/core/numberformat.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

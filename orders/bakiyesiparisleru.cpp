@@ -6,8 +6,8 @@
 #include "siparisdippaneli.h"
 #include "siparissatirlari.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
@@ -15,7 +15,7 @@
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QDoubleSpinBox>
 #include <QGuiApplication>

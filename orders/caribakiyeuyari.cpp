@@ -1,7 +1,7 @@
 #include "caribakiyeuyari.h"
 
 #include "platform/connection.h"
-#include "platform/core/numberformat.h"
+#include "common/core/numberformat.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"

@@ -1,6 +1,6 @@
 #include "fiyatdegistiru.h"
 
-#include "platform/core/numberformat.h"
+#include "common/core/numberformat.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>

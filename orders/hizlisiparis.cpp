@@ -5,8 +5,8 @@
 #include "sepettoplam.h"
 
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "platform/gridview.h"
 #include "platform/offthread.h"
 #include "platform/shell.h"
@@ -14,7 +14,7 @@
 #include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "hizlisiparisdosyasi.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "platform/xlsx/xlsxreader.h"
 
 #include <QFile>

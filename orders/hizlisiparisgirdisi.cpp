@@ -1,7 +1,7 @@
 #include "hizlisiparisgirdisi.h"
 
-#include "platform/core/error.h"
-#include "server/contract/extensionmethods.h"
+#include "common/core/error.h"
+#include "common/contract/extensionmethods.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -2,9 +2,9 @@
 
 #include "sepettoplam.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/numberformat.h"
-#include "server/contract/extensionmethods.h"
+#include "common/core/dataset.h"
+#include "common/core/numberformat.h"
+#include "common/contract/extensionmethods.h"
 
 namespace hizlisiparis {
 namespace {

@@ -1,12 +1,12 @@
 #include "hizlisiparissunucu.h"
 
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/marshal.h"
-#include "platform/core/wirereply.h"
-#include "server/contract/extensionmethods.h"
+#include "common/core/dataset.h"
+#include "common/core/marshal.h"
+#include "common/core/wirereply.h"
+#include "common/contract/extensionmethods.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QHash>
 #include <QJsonArray>

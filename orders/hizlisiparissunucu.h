@@ -2,7 +2,7 @@
 
 #include "hizlisiparissatiri.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QStringList>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "onaysipu.h"
 
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QFont>
 #include <QHBoxLayout>

@@ -5,12 +5,12 @@
 #include "sepettoplam.h"
 #include "siparisgonder.h"
 
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "sepettoplam.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/numberformat.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "sepettoplam.h"
 
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

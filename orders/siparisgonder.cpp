@@ -4,11 +4,11 @@
 #include "sepettoplam.h"
 
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 #include "callbackchannel.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

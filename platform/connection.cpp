@@ -1,7 +1,7 @@
 #include "connection.h"
 
-#include "platform/core/bulkmemory.h"
-#include "platform/core/error.h"
+#include "common/core/bulkmemory.h"
+#include "common/core/error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "excelexportprogress.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "platform/excelexport.h"
 #include "platform/offthread.h"
 

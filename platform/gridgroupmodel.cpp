@@ -1,8 +1,8 @@
 #include "gridgroupmodel.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/numberformat.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridmodel.h"
 

@@ -1,6 +1,6 @@
 #include "gridsortkeys.h"
 
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "platform/excelexport.h"
 #include "platform/excelexportprogress.h"
 #include "platform/gridfiltermodel.h"

@@ -1,6 +1,6 @@
 #include "inifile.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "offthread.h"
 
-#include "core/error.h"
+#include "common/core/error.h"
 #include "shell.h"
 
 #include <QCoreApplication>

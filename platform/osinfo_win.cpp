@@ -1,6 +1,6 @@
 #include "osinfo.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,16 +1,16 @@
 #include "raporformu.h"
 
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/daynumber.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/daynumber.h"
+#include "common/core/error.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
 #include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QDateTimeEdit>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 #include "raporindir.h"
 
-#include "platform/core/daynumber.h"
-#include "platform/core/stream.h"
+#include "common/core/daynumber.h"
+#include "common/core/stream.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QFile>
 #include <QUrl>

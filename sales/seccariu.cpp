@@ -2,9 +2,9 @@
 
 #include "orders/bakiyesiparisleru.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/numberformat.h"
 #include "platform/gridview.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
@@ -14,7 +14,7 @@
 #include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -7,7 +7,7 @@
 #include "statement.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/numberformat.h"
+#include "common/core/numberformat.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>

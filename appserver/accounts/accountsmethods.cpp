@@ -17,7 +17,7 @@
 #include "appserver/transport/methodcall.h"
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 
 #include <QSqlQuery>
 

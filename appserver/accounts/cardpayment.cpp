@@ -6,8 +6,8 @@
 #include "statement.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
-#include "platform/core/numberformat.h"
+#include "common/core/error.h"
+#include "common/core/numberformat.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -4,9 +4,9 @@
 
 #include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
-#include "platform/core/dataset.h"
-#include "platform/core/marshal.h"
-#include "session/records/baglantiu.h"
+#include "common/core/dataset.h"
+#include "common/core/marshal.h"
+#include "common/records/baglantiu.h"
 
 #include <QSqlQuery>
 

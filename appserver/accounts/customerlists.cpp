@@ -7,7 +7,7 @@
 #include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
 #include "appserver/data/textfold.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 
 namespace appserver::accounts {
 

@@ -1,6 +1,6 @@
 #include "pdfdocument.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QBuffer>
 #include <QDateTime>

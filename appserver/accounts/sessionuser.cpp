@@ -1,7 +1,7 @@
 #include "sessionuser.h"
 
 #include "appserver/transport/methodcall.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 namespace appserver::accounts {
 

@@ -1,8 +1,8 @@
 #include "signin.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/marshal.h"
-#include "session/records/baglantiu.h"
+#include "common/core/marshal.h"
+#include "common/records/baglantiu.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "sqldates.h"
 
-#include "platform/core/daynumber.h"
-#include "platform/core/error.h"
+#include "common/core/daynumber.h"
+#include "common/core/error.h"
 
 #include <cmath>
 #include <utility>

@@ -3,8 +3,8 @@
 #include "sqldates.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/dataset.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/numberformat.h"
 
 #include <QLocale>
 #include <QSqlQuery>

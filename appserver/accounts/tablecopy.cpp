@@ -1,7 +1,7 @@
 #include "tablecopy.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "appserver/data/database.h"
 #include "appserver/transport/methodcall.h"
 #include "appserver/transport/requesterror.h"
-#include "platform/core/marshal.h"
-#include "session/records/baglantiu.h"
+#include "common/core/marshal.h"
+#include "common/records/baglantiu.h"
 
 namespace appserver::auth {
 namespace {

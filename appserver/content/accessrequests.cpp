@@ -3,7 +3,7 @@
 #include "mailrequests.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 namespace appserver::content {
 

@@ -3,7 +3,7 @@
 #include "webtext.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QCryptographicHash>
 #include <QDate>

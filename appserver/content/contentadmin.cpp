@@ -5,7 +5,7 @@
 #include "tickertext.h"
 
 #include "appserver/data/admin.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -13,9 +13,9 @@
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
 #include "appserver/transport/requesterror.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/contract/mobilstokunit.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,9 +3,9 @@
 #include "mailrequests.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
-#include "platform/core/numberformat.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/core/error.h"
+#include "common/core/numberformat.h"
+#include "common/contract/mobilstokunit.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #include "gifwriter.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "mailrequests.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

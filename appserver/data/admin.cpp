@@ -3,7 +3,7 @@
 #include "database.h"
 #include "passwordhash.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QDir>
 #include <QFile>

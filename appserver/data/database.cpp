@@ -1,8 +1,8 @@
 #include "database.h"
 
 #include "appserver/transport/requesterror.h"
-#include "platform/core/daynumber.h"
-#include "platform/core/error.h"
+#include "common/core/daynumber.h"
+#include "common/core/error.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>

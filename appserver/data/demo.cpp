@@ -4,7 +4,7 @@
 #include "passwordhash.h"
 #include "textfold.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QBuffer>
 #include <QImage>

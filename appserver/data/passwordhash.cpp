@@ -1,6 +1,6 @@
 #include "passwordhash.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QByteArray>
 #include <sodium.h>

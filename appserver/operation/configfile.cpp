@@ -2,7 +2,7 @@
 
 #include "settings.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QFile>
 #include <QHash>

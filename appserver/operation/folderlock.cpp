@@ -1,6 +1,6 @@
 #include "folderlock.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QDir>
 #include <QFile>

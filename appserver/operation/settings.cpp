@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QHostAddress>
 

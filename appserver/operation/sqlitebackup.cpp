@@ -3,7 +3,7 @@
 #include "folderlock.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "storedline.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <functional>
 #include <optional>

@@ -6,8 +6,8 @@
 #include "tablebuilder.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 
 namespace appserver::orders {
 namespace {

@@ -3,8 +3,8 @@
 #include "appserver/auth/scope.h"
 #include "appserver/data/database.h"
 #include "appserver/transport/methodcall.h"
-#include "platform/core/error.h"
-#include "session/records/baglantiu.h"
+#include "common/core/error.h"
+#include "common/records/baglantiu.h"
 
 namespace appserver::orders {
 

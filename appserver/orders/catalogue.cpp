@@ -2,7 +2,7 @@
 
 #include "tablebuilder.h"
 
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 
 namespace appserver::orders {
 namespace {

@@ -1,6 +1,6 @@
 #include "inputcheck.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <cmath>
 

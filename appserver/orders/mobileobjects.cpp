@@ -2,7 +2,7 @@
 
 #include "sqlvalues.h"
 
-#include "server/contract/mobilstokunit.h"
+#include "common/contract/mobilstokunit.h"
 
 namespace appserver::orders {
 

@@ -8,8 +8,8 @@
 #include "tablebuilder.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/dataset.h"
-#include "session/records/baglantiu.h"
+#include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
 
 #include <algorithm>
 

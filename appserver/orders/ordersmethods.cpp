@@ -17,11 +17,11 @@
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
 #include "appserver/transport/requesterror.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/marshal.h"
-#include "server/contract/mobilstokunit.h"
-#include "session/records/baglantiu.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/marshal.h"
+#include "common/contract/mobilstokunit.h"
+#include "common/records/baglantiu.h"
 
 #include <QJsonArray>
 #include <functional>

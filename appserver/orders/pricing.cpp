@@ -1,6 +1,6 @@
 #include "pricing.h"
 
-#include "platform/core/numberformat.h"
+#include "common/core/numberformat.h"
 
 #include <QLocale>
 #include <QStringList>

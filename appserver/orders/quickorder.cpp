@@ -5,9 +5,9 @@
 
 #include "appserver/data/database.h"
 #include "appserver/transport/requesterror.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "server/contract/extensionmethods.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/contract/extensionmethods.h"
 
 #include <QHash>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "jsonbody.h"
 #include "requesterror.h"
 
-#include "platform/core/jsonwriter.h"
+#include "common/core/jsonwriter.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "servermetrics.h"
 #include "workerpool.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <algorithm>
 #include <boost/asio/io_context.hpp>

@@ -6,7 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "platform/core/jsonwriter.h"
+#include "common/core/jsonwriter.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 #include "requesterror.h"
 #include "valuecheck.h"
 
-#include "server/contract/methodtable.h"
+#include "common/contract/methodtable.h"
 
 #include <QJsonObject>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "methodhandlers.h"
 #include "methodresult.h"
 
-#include "server/contract/methodtable.h"
+#include "common/contract/methodtable.h"
 
 namespace appserver {
 

@@ -1,7 +1,7 @@
 #include "methodhandlers.h"
 
-#include "platform/core/error.h"
-#include "server/contract/methodtable.h"
+#include "common/core/error.h"
+#include "common/contract/methodtable.h"
 
 #include <mutex>
 

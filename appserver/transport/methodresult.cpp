@@ -5,10 +5,10 @@
 #include "jsonbody.h"
 #include "valuecheck.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/jsonwriter.h"
-#include "server/contract/methodtable.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/jsonwriter.h"
+#include "common/contract/methodtable.h"
 
 #include <algorithm>
 #include <cmath>

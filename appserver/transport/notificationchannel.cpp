@@ -4,7 +4,7 @@
 #include "jsonbody.h"
 #include "serverlog.h"
 
-#include "platform/core/jsonwriter.h"
+#include "common/core/jsonwriter.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 namespace appserver {
 

@@ -8,7 +8,7 @@
 #include "requesterror.h"
 #include "workerpool.h"
 
-#include "server/contract/methodtable.h"
+#include "common/contract/methodtable.h"
 
 #include <exception>
 

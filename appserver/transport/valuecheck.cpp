@@ -1,6 +1,6 @@
 #include "valuecheck.h"
 
-#include "server/contract/methodtable.h"
+#include "common/contract/methodtable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

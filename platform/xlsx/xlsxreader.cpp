@@ -1,6 +1,6 @@
 #include "xlsxreader.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QFile>
 #include <QHash>

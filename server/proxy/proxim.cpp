@@ -1,11 +1,11 @@
 #include "proxim.h"
 
-#include "server/contract/mobilstokunit.h"
+#include "common/contract/mobilstokunit.h"
 #include "servercommand.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include "platform/connection.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
 #include "servercommand.h"
 
 #include "platform/connection.h"
-#include "platform/core/callback.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/jsonwriter.h"
-#include "platform/core/stream.h"
-#include "platform/core/wirereply.h"
+#include "common/core/callback.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/jsonwriter.h"
+#include "common/core/stream.h"
+#include "common/core/wirereply.h"
 
 #include <QJsonDocument>
 

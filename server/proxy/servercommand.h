@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/marshal.h"
-#include "server/contract/methodtable.h"
+#include "common/core/marshal.h"
+#include "common/contract/methodtable.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "hatagoster.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "platform/shell.h"
 
 bool HatasiGosterilerek(const std::function<void()> &is)

@@ -1,6 +1,6 @@
 #include "sayfakiti.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "platform/excelexportprogress.h"
 #include "platform/gridview.h"
 #include "platform/pictures.h"

@@ -5,8 +5,8 @@
 
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 
 bool SekmeYukleme::Yukle(const platform::Connection &bagc, Cagri cagri)
 {

@@ -3,7 +3,7 @@
 #include "utils.h"
 
 #include "platform/connection.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "platform/offthread.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"

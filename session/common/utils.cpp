@@ -1,8 +1,8 @@
 #include "utils.h"
 
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "platform/deployment.h"
 #include "platform/osinfo.h"
 

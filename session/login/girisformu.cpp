@@ -3,11 +3,11 @@
 #include "session/common/beklesinu.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "platform/deployment.h"
 #include "platform/httpget.h"
 #include "platform/inifile.h"

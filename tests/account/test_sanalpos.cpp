@@ -3,7 +3,7 @@
 #include "platform/connection.h"
 #include "platform/deployment.h"
 #include "platform/httpget.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/bekle.h"
 #include "support/demoserver.h"
 #include "support/pagerig.h"

@@ -4,11 +4,11 @@
 #include "content/acilisreklamu.h"
 #include "platform/callbackchannel.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "platform/marquee/marqueecollection.h"
 #include "platform/marquee/realtimemarquee.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 

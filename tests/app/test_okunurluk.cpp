@@ -3,7 +3,7 @@
 #include "orders/sepetsayfasi.h"
 #include "platform/connection.h"
 #include "session/login/girisformu.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/contrast.h"
 #include "support/recordingshell.h"
 

@@ -4,7 +4,7 @@
 #include "platform/deployment.h"
 #include "platform/marquee/marqueecollection.h"
 #include "platform/marquee/realtimemarquee.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/recordingshell.h"
 
 #include <QAction>

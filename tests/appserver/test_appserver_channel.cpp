@@ -8,7 +8,7 @@
 #include "appserver/transport/notificationchannel.h"
 #include "appserver/transport/requesterror.h"
 #include "channelcalls.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "rawclient.h"
 #include "support/testserver.h"
 

@@ -10,10 +10,10 @@
 #include "appserver/transport/methodresult.h"
 #include "appserver/transport/servermetrics.h"
 #include "platform/connection.h"
-#include "platform/core/marshal.h"
-#include "platform/core/wirereply.h"
+#include "common/core/marshal.h"
+#include "common/core/wirereply.h"
 #include "rawclient.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
 

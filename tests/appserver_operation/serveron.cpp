@@ -1,10 +1,10 @@
 #include "serveron.h"
 
 #include "appserver/modules.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/tabletext.h"
 
 #include <QSqlQuery>

@@ -6,7 +6,7 @@
 
 #include "appserver/operation/folderlock.h"
 #include "appserver/operation/sqlitebackup.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "support/tabletext.h"
 
 #include <QProcess>

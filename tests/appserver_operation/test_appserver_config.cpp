@@ -4,7 +4,7 @@
 
 #include "appserver/operation/configfile.h"
 #include "appserver/operation/settings.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -5,10 +5,10 @@
 #include "privatecluster.h"
 #include "serveron.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QtTest>
 #include <httplib.h>

@@ -1,7 +1,7 @@
 #include "catalogue/pazarlamalistesi.h"
 
 #include "platform/busyindicator.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
 #include "support/bekle.h"

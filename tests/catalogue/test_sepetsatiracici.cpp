@@ -6,11 +6,11 @@
 
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/numberformat.h"
 #include "server/proxy/proxim.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 

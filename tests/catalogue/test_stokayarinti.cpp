@@ -4,9 +4,9 @@
 #include "catalogue/tutarhesabi.h"
 #include "catalogue/tutarkutusu.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/numberformat.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/numberformat.h"
 #include "platform/deployment.h"
 #include "support/recordingshell.h"
 

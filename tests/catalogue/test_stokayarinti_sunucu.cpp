@@ -6,10 +6,10 @@
 
 #include "appserver/transport/httpmessage.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"

@@ -2,10 +2,10 @@
 
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/wirereply.h"
+#include "common/core/dataset.h"
+#include "common/core/wirereply.h"
 #include "platform/gridview.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/pagerig.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"

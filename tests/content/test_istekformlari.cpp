@@ -5,9 +5,9 @@
 
 #include "appserver/transport/methodresult.h"
 #include "platform/connection.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/contract/mobilstokunit.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/bekle.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"

@@ -4,8 +4,8 @@
 
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "platform/core/stream.h"
-#include "session/records/baglantiu.h"
+#include "common/core/stream.h"
+#include "common/records/baglantiu.h"
 #include "support/bekle.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 
 #include <QStringList>
 #include <memory>

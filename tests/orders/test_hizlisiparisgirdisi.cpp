@@ -2,10 +2,10 @@
 #include "orders/hizlisiparisgirdisi.h"
 #include "orders/sepetsayfasi.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "platform/gridview.h"
-#include "server/contract/extensionmethods.h"
+#include "common/contract/extensionmethods.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 #include "orders/sepetsayfasi.h"
 
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "platform/excelexportprogress.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 

@@ -7,10 +7,10 @@
 
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "server/proxy/proxim.h"
 #include "session/common/utils.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 #include "support/tabletext.h"

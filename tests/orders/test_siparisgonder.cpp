@@ -4,8 +4,8 @@
 #include "orders/siparisgonder.h"
 
 #include "platform/connection.h"
-#include "platform/core/marshal.h"
-#include "session/records/baglantiu.h"
+#include "common/core/marshal.h"
+#include "common/records/baglantiu.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"

@@ -3,7 +3,7 @@
 #include "appserver/transport/methodcall.h"
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
 #include "support/testserver.h"
 

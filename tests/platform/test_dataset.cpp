@@ -1,7 +1,7 @@
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/jsonwriter.h"
-#include "platform/core/wirereply.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/jsonwriter.h"
+#include "common/core/wirereply.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "platform/gridgroupmodel.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"

@@ -1,5 +1,5 @@
-#include "platform/core/dataset.h"
-#include "platform/core/wirereply.h"
+#include "common/core/dataset.h"
+#include "common/core/wirereply.h"
 #include "platform/gridfiltermodel.h"
 #include "platform/gridmodel.h"
 

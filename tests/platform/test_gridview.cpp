@@ -1,4 +1,4 @@
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "platform/gridfilterpopup.h"
 #include "platform/gridheader.h"
 #include "platform/gridmodel.h"

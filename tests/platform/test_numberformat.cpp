@@ -1,4 +1,4 @@
-#include "platform/core/numberformat.h"
+#include "common/core/numberformat.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/wirereply.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/wirereply.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

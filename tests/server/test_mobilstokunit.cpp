@@ -1,9 +1,9 @@
-#include "server/contract/mobilstokunit.h"
-#include "session/records/baglantiu.h"
+#include "common/contract/mobilstokunit.h"
+#include "common/records/baglantiu.h"
 
 #include "session/marshalfixture.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QTest>
 #include <stdexcept>

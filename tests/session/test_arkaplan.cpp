@@ -1,7 +1,7 @@
 #include "session/common/beklesinu.h"
 #include "session/common/utils.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "support/recordingshell.h"
 
 #include <QApplication>

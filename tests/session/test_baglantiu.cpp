@@ -1,4 +1,4 @@
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include "marshalfixture.h"
 

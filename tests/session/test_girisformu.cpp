@@ -1,10 +1,10 @@
 #include "session/login/girisformu.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include "appserver/transport/httpmessage.h"
 #include "content/formistekyeniu.h"
 #include "platform/connection.h"
-#include "platform/core/marshal.h"
+#include "common/core/marshal.h"
 #include "platform/inifile.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"

@@ -2,7 +2,7 @@
 
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
+#include "common/core/dataset.h"
 #include "server/proxy/proxim.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"

@@ -1,7 +1,7 @@
 #include "session/common/sunucucagrisi.h"
 
 #include "platform/connection.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"

@@ -1,8 +1,8 @@
 #include "session/common/utils.h"
 
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/wirereply.h"
+#include "common/core/dataset.h"
+#include "common/core/wirereply.h"
 #include "support/recordingshell.h"
 
 #include <QElapsedTimer>

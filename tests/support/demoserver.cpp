@@ -3,7 +3,7 @@
 #include "appserver/data/database.h"
 #include "appserver/modules.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 namespace testsupport {
 

@@ -2,7 +2,7 @@
 
 #include "platform/connection.h"
 #include "session/common/sayfakiti.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/recordingshell.h"
 
 #include <QString>

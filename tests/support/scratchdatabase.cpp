@@ -3,7 +3,7 @@
 #include "appserver/data/passwordhash.h"
 #include "appserver/data/schema.h"
 #include "appserver/modules.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

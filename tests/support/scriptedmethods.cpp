@@ -2,9 +2,9 @@
 
 #include "appserver/transport/methodresult.h"
 
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "server/contract/methodtable.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/contract/methodtable.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #include "tabletext.h"
 
 #include "appserver/data/database.h"
-#include "platform/core/dataset.h"
-#include "platform/core/daynumber.h"
+#include "common/core/dataset.h"
+#include "common/core/daynumber.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

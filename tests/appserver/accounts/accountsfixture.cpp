@@ -8,10 +8,10 @@
 #include "appserver/data/database.h"
 #include "appserver/data/databasepool.h"
 #include "appserver/transport/methodhandlers.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 #include "support/testserver.h"
 
 #include <QTest>

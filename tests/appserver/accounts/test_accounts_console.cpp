@@ -6,12 +6,12 @@
 
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/daynumber.h"
-#include "platform/core/error.h"
-#include "platform/core/stream.h"
+#include "common/core/dataset.h"
+#include "common/core/daynumber.h"
+#include "common/core/error.h"
+#include "common/core/stream.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -7,10 +7,10 @@
 #include "appserver/auth/failedsignins.h"
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
-#include "session/records/baglantiu.h"
+#include "common/records/baglantiu.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "appserver/content/tickertext.h"
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "support/scratchdatabase.h"
 
 #include <QBuffer>

@@ -7,10 +7,10 @@
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/core/dataset.h"
-#include "platform/core/error.h"
-#include "platform/core/stream.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/core/dataset.h"
+#include "common/core/error.h"
+#include "common/core/stream.h"
+#include "common/contract/mobilstokunit.h"
 #include "server/proxy/proxim.h"
 
 #include <QBuffer>

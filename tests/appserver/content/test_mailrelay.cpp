@@ -7,7 +7,7 @@
 #include "appserver/data/admin.h"
 #include "appserver/data/database.h"
 #include "platform/connection.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "server/proxy/proxim.h"
 #include "support/scratchdatabase.h"
 

@@ -5,7 +5,7 @@
 #include "appserver/transport/httpserver.h"
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/notificationchannel.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "support/testserver.h"
 
 #include <QDate>

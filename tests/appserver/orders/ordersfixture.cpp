@@ -3,7 +3,7 @@
 #include "appserver/auth/authentication.h"
 #include "appserver/data/textfold.h"
 #include "appserver/orders/ordersmethods.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QtTest>
 

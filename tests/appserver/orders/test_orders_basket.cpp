@@ -3,8 +3,8 @@
 
 #include "ordersfixture.h"
 
-#include "platform/core/error.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/core/error.h"
+#include "common/contract/mobilstokunit.h"
 
 #include <QtTest>
 

@@ -3,9 +3,9 @@
 
 #include "ordersfixture.h"
 
-#include "platform/core/error.h"
-#include "platform/core/stream.h"
-#include "server/contract/mobilstokunit.h"
+#include "common/core/error.h"
+#include "common/core/stream.h"
+#include "common/contract/mobilstokunit.h"
 
 #include <QtTest>
 

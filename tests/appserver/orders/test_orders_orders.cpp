@@ -4,7 +4,7 @@
 #include "ordersfixture.h"
 
 #include "appserver/orders/ordersdemo.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 #include <QtTest>
 #include <functional>

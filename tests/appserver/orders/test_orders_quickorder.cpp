@@ -6,8 +6,8 @@
 
 #include "appserver/orders/caller.h"
 #include "appserver/orders/quickorder.h"
-#include "platform/core/error.h"
-#include "server/contract/extensionmethods.h"
+#include "common/core/error.h"
+#include "common/contract/extensionmethods.h"
 
 #include <QtTest>
 

@@ -11,7 +11,7 @@
 #include "appserver/orders/ordersschema.h"
 #include "appserver/orders/stocksearch.h"
 #include "appserver/orders/stocksearchindex.h"
-#include "platform/core/error.h"
+#include "common/core/error.h"
 #include "support/scratchdatabase.h"
 
 #include <QtTest>

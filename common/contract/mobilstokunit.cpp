@@ -1,6 +1,6 @@
 #include "mobilstokunit.h"
 
-#include "platform/core/error.h"
+#include "common/core/error.h"
 
 void TMobilStok::Kopyala(const TMobilStok &source)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/marshal.h"
+#include "common/core/marshal.h"
 
 #include <QByteArray>
 #include <QString>
