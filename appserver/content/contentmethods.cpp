@@ -1,6 +1,8 @@
 #include "contentmethods.h"
 
 #include "banners.h"
+
+#include "appserver/databasemethods.h"
 #include "mailrelay.h"
 #include "mailrequests.h"
 #include "openingscreens.h"
@@ -13,9 +15,9 @@
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
 #include "appserver/transport/requesterror.h"
+#include "common/contract/mobilstokunit.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
-#include "common/contract/mobilstokunit.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,13 +40,13 @@ std::unique_ptr<TAcilisEkran> Transfer(const OpeningScreen &screen)
 
 void RegisterScreens(MethodHandlers &handlers, DatabasePool &pool)
 {
-    handlers.Register(QStringLiteral("AcilisReklamAdet"),
-                      [&pool](const MethodCall &, MethodResult &result) {
-                          result.SetInt(content::OpeningScreenCount(pool.ForThisThread()));
-                      });
-    handlers.Register(
-        QStringLiteral("AcilisREklamVer"), [&pool](const MethodCall &call, MethodResult &result) {
-            Database &db = pool.ForThisThread();
+    RegisterOnDatabase(handlers, pool, "AcilisReklamAdet",
+                       [](Database &db, const MethodCall &, MethodResult &result) {
+                           result.SetInt(content::OpeningScreenCount(db));
+                       });
+    RegisterOnDatabase(
+        handlers, pool, "AcilisREklamVer",
+        [](Database &db, const MethodCall &call, MethodResult &result) {
             const int index = call.Int("sira");
             const std::optional<OpeningScreen> screen = content::OpeningScreenAt(db, index);
             // The count may have changed since the client asked for it: say so plainly.
@@ -55,33 +57,34 @@ void RegisterScreens(MethodHandlers &handlers, DatabasePool &pool)
                         .arg(content::OpeningScreenCount(db)));
             result.SetRecord(Transfer(*screen).get());
         });
-    handlers.Register(
-        QStringLiteral("AcilisEkranlarVer2"), [&pool](const MethodCall &, MethodResult &result) {
-            platform::marshal::Owned<TAcilisEkran> entries;
-            for (const OpeningScreen &screen : content::OpeningScreens(pool.ForThisThread()))
-                entries.push_back(Transfer(screen));
-            TAcilisEkranlariki holder;
-            holder.SetEkranlar(std::move(entries));
-            result.SetRecord(&holder);
+    RegisterOnDatabase(handlers, pool, "AcilisEkranlarVer2",
+                       [](Database &db, const MethodCall &, MethodResult &result) {
+                           platform::marshal::Owned<TAcilisEkran> entries;
+                           for (const OpeningScreen &screen : content::OpeningScreens(db))
+                               entries.push_back(Transfer(screen));
+                           TAcilisEkranlariki holder;
+                           holder.SetEkranlar(std::move(entries));
+                           result.SetRecord(&holder);
+                       });
+    RegisterOnDatabase(handlers, pool, "AcilisEkranlarVer",
+                       [](Database &db, const MethodCall &, MethodResult &result) {
+                           TAcilisEkranlar list;
+                           for (const OpeningScreen &screen : content::OpeningScreens(db))
+                               list.Add(Transfer(screen));
+                           result.SetRecord(&list);
+                       });
+    RegisterOnDatabase(
+        handlers, pool, "DuyuruVer", [](Database &db, const MethodCall &, MethodResult &result) {
+            result.SetTable(db.Table(
+                QStringLiteral("SELECT sirano, baslik, arama FROM acilis_reklam ORDER BY sirano"),
+                {},
+                {{"SIRANO", platform::FieldType::Integer},
+                 {"BASLIK", platform::FieldType::String, content::kMaxTitleLength},
+                 {"ARAMA", platform::FieldType::String, content::kMaxTargetLength}}));
         });
-    handlers.Register(
-        QStringLiteral("AcilisEkranlarVer"), [&pool](const MethodCall &, MethodResult &result) {
-            TAcilisEkranlar list;
-            for (const OpeningScreen &screen : content::OpeningScreens(pool.ForThisThread()))
-                list.Add(Transfer(screen));
-            result.SetRecord(&list);
-        });
-    handlers.Register(QStringLiteral("DuyuruVer"), [&pool](const MethodCall &,
-                                                           MethodResult &result) {
-        result.SetTable(pool.ForThisThread().Table(
-            QStringLiteral("SELECT sirano, baslik, arama FROM acilis_reklam ORDER BY sirano"), {},
-            {{"SIRANO", platform::FieldType::Integer},
-             {"BASLIK", platform::FieldType::String, content::kMaxTitleLength},
-             {"ARAMA", platform::FieldType::String, content::kMaxTargetLength}}));
-    });
-    handlers.Register(
-        QStringLiteral("DuyuruVer2"), [&pool](const MethodCall &, MethodResult &result) {
-            result.SetTable(pool.ForThisThread().Table(
+    RegisterOnDatabase(
+        handlers, pool, "DuyuruVer2", [](Database &db, const MethodCall &, MethodResult &result) {
+            result.SetTable(db.Table(
                 QStringLiteral(
                     "SELECT sirano, baslik, arama, resim FROM acilis_reklam ORDER BY sirano"),
                 {},
@@ -95,12 +98,12 @@ void RegisterScreens(MethodHandlers &handlers, DatabasePool &pool)
 void RegisterBanner(MethodHandlers &handlers, DatabasePool &pool, const char *method,
                     BannerSlot slot)
 {
-    handlers.Register(
-        QLatin1String(method), [&pool, slot](const MethodCall &, MethodResult &result) {
-            const QByteArray picture = content::BannerPicture(pool.ForThisThread(), slot);
-            result.SetInt64("size", picture.size());
-            result.SetStream(picture);
-        });
+    RegisterOnDatabase(handlers, pool, method,
+                       [slot](Database &db, const MethodCall &, MethodResult &result) {
+                           const QByteArray picture = content::BannerPicture(db, slot);
+                           result.SetInt64("size", picture.size());
+                           result.SetStream(picture);
+                       });
 }
 
 content::MailRequest RequestFrom(const MethodCall &call, content::MailKind kind)
@@ -142,43 +145,44 @@ void RegisterRequests(MethodHandlers &handlers, DatabasePool &pool, const Conten
     // Delivers what the outbox keeps when a relay is configured; lives as long as the handlers.
     auto relay = std::make_shared<content::MailRelay>(pool.Options(), content::MailTransport{},
                                                       std::chrono::minutes(1), options.relayLogin);
-    handlers.Register(QStringLiteral("MailGonserCari"), [&pool, relay](const MethodCall &call,
-                                                                       MethodResult &result) {
-        result.SetInt(StoredNumber(content::StoreMailRequest(
-            pool.ForThisThread(), RequestFrom(call, content::MailKind::Request))));
-        relay->Wake();
-    });
-    handlers.Register(QStringLiteral("MailGonserCariNormal"), [&pool, relay](const MethodCall &call,
-                                                                             MethodResult &result) {
-        result.SetInt(StoredNumber(content::StoreMailRequest(
-            pool.ForThisThread(), RequestFrom(call, content::MailKind::FreeText))));
-        relay->Wake();
-    });
-    handlers.Register(QStringLiteral("SifremiUnuttum"), [&pool, relay](const MethodCall &call,
-                                                                       MethodResult &result) {
-        bool hasMail = false;
-        const bool queued =
-            content::QueuePasswordReminder(pool.ForThisThread(), call.String("idsi"), hasMail);
-        result.SetInt("mailvarmi", hasMail ? 1 : 0);
-        result.SetBool(queued);
-        if (queued)
-            relay->Wake();
-    });
-    handlers.Register(
-        QStringLiteral("MobilCariBilgisiGetir"),
-        [&pool, totals = options.accountTotals](const MethodCall &call, MethodResult &result) {
-            Database &db = pool.ForThisThread();
-            // The card shows the user of the computer it names: only the caller's own
-            // computer, and a customer of the caller's scope (0: the user's own).
-            const auth::Scope scope = auth::Scope::Of(call);
-            if (call.String("_idsi").trimmed() != scope.Caller().machineId)
-                throw RequestError(403, QStringLiteral("Başka bir bilgisayarın cari bilgisi "
+    RegisterOnDatabase(handlers, pool, "MailGonserCari",
+                       [relay](Database &db, const MethodCall &call, MethodResult &result) {
+                           result.SetInt(StoredNumber(content::StoreMailRequest(
+                               db, RequestFrom(call, content::MailKind::Request))));
+                           relay->Wake();
+                       });
+    RegisterOnDatabase(handlers, pool, "MailGonserCariNormal",
+                       [relay](Database &db, const MethodCall &call, MethodResult &result) {
+                           result.SetInt(StoredNumber(content::StoreMailRequest(
+                               db, RequestFrom(call, content::MailKind::FreeText))));
+                           relay->Wake();
+                       });
+    RegisterOnDatabase(handlers, pool, "SifremiUnuttum",
+                       [relay](Database &db, const MethodCall &call, MethodResult &result) {
+                           bool hasMail = false;
+                           const bool queued =
+                               content::QueuePasswordReminder(db, call.String("idsi"), hasMail);
+                           result.SetInt("mailvarmi", hasMail ? 1 : 0);
+                           result.SetBool(queued);
+                           if (queued)
+                               relay->Wake();
+                       });
+    RegisterOnDatabase(handlers, pool, "MobilCariBilgisiGetir",
+                       [totals = options.accountTotals](Database &db, const MethodCall &call,
+                                                        MethodResult &result) {
+                           // The card shows the user of the computer it names: only the caller's
+                           // own computer, and a customer of the caller's scope (0: the user's
+                           // own).
+                           const auth::Scope scope = auth::Scope::Of(call);
+                           if (call.String("_idsi").trimmed() != scope.Caller().machineId)
+                               throw RequestError(
+                                   403, QStringLiteral("Başka bir bilgisayarın cari bilgisi "
                                                        "istenemez."));
-            scope.RequireCustomer(db, call.Int("sirano"));
-            const std::unique_ptr<TMobilCariBilgisi> card = content::CustomerCard(
-                db, call.Int("sirano"), call.String("_idsi"), totals, call.Caller());
-            result.SetRecord(card.get());
-        });
+                           scope.RequireCustomer(db, call.Int("sirano"));
+                           const std::unique_ptr<TMobilCariBilgisi> card = content::CustomerCard(
+                               db, call.Int("sirano"), call.String("_idsi"), totals, call.Caller());
+                           result.SetRecord(card.get());
+                       });
 }
 
 } // namespace
@@ -194,10 +198,10 @@ void RegisterContentMethods(MethodHandlers &handlers, DatabasePool &pool, Conten
     RegisterBanner(handlers, pool, "BannerResimVer", BannerSlot::Header);
     RegisterBanner(handlers, pool, "BannerResimVer2", BannerSlot::Strip);
     RegisterBanner(handlers, pool, "BannerResimVer3", BannerSlot::Bottom);
-    handlers.Register(QStringLiteral("KayanYaziGetir"),
-                      [&pool](const MethodCall &, MethodResult &result) {
-                          result.SetString(Setting(pool.ForThisThread(), QStringLiteral("ticker")));
-                      });
+    RegisterOnDatabase(handlers, pool, "KayanYaziGetir",
+                       [](Database &db, const MethodCall &, MethodResult &result) {
+                           result.SetString(Setting(db, QStringLiteral("ticker")));
+                       });
     RegisterRequests(handlers, pool, options);
 }
 

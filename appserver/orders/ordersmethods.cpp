@@ -1,6 +1,8 @@
 #include "ordersmethods.h"
 
 #include "backorders.h"
+
+#include "appserver/databasemethods.h"
 #include "basket.h"
 #include "caller.h"
 #include "catalogue.h"
@@ -17,10 +19,10 @@
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/methodresult.h"
 #include "appserver/transport/requesterror.h"
+#include "common/contract/mobilstokunit.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
 #include "common/core/marshal.h"
-#include "common/contract/mobilstokunit.h"
 #include "common/records/baglantiu.h"
 
 #include <QJsonArray>
@@ -375,12 +377,8 @@ void RegisterOrdersMethods(MethodHandlers &handlers, DatabasePool &pool)
         {"SepetEkleToplu", SepetEkleToplu},
         {"KargoVer", KargoVer},
     };
-    for (const auto &[name, handler] : methods) {
-        handlers.Register(QString::fromLatin1(name),
-                          [&pool, handler = handler](const MethodCall &call, MethodResult &result) {
-                              handler(pool.ForThisThread(), call, result);
-                          });
-    }
+    for (const auto &[name, handler] : methods)
+        RegisterOnDatabase(handlers, pool, name, handler);
 }
 
 } // namespace appserver
