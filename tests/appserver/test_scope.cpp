@@ -12,15 +12,15 @@
 #include "appserver/orders/ordersmethods.h"
 #include "appserver/transport/methodhandlers.h"
 #include "appserver/transport/requesterror.h"
-#include "platform/connection.h"
+#include "common/contract/methodtable.h"
+#include "common/contract/mobilstokunit.h"
 #include "common/core/dataset.h"
 #include "common/core/daynumber.h"
 #include "common/core/error.h"
 #include "common/core/stream.h"
-#include "common/contract/methodtable.h"
-#include "common/contract/mobilstokunit.h"
-#include "server/proxy/proxim.h"
 #include "common/records/baglantiu.h"
+#include "platform/connection.h"
+#include "server/proxy/proxim.h"
 #include "support/scratchdatabase.h"
 #include "support/tabletext.h"
 #include "support/testserver.h"
@@ -267,10 +267,8 @@ std::unique_ptr<platform::Connection> TestScope::ConnectAs(int user, quint16 por
     connection->SetParam(QStringLiteral("Port"), QString::number(port));
     if (user > 0) {
         const char *const names[] = {"", "BAYI", "CARI3", "SATICI", "YETKILI", "SATICI2"};
-        connection->SetParam(QStringLiteral("DSAuthenticationUser"), QLatin1String(names[user]));
-        connection->SetParam(QStringLiteral("DSAuthenticationPassword"),
-                             QStringLiteral("S%1").arg(user));
-        connection->SetParam(QStringLiteral("MachineId"), QStringLiteral("PC-%1").arg(user));
+        connection->SetCredentials(QLatin1String(names[user]), QStringLiteral("S%1").arg(user),
+                                   QStringLiteral("PC-%1").arg(user));
     }
     connection->Open();
     return connection;

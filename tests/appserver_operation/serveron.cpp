@@ -3,8 +3,8 @@
 #include "appserver/modules.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
-#include "server/proxy/proxim.h"
 #include "common/records/baglantiu.h"
+#include "server/proxy/proxim.h"
 #include "support/tabletext.h"
 
 #include <QSqlQuery>
@@ -41,10 +41,8 @@ platform::Connection ServerOn::connectionFor(const QString &machineId) const
         if (machineId != QLatin1String(users[i].machineId))
             continue;
         platform::Connection c = m_server->connection();
-        c.SetParam(QStringLiteral("DSAuthenticationUser"), QString::fromLatin1(users[i].name));
-        c.SetParam(QStringLiteral("DSAuthenticationPassword"),
-                   QString::fromLatin1(users[i].password));
-        c.SetParam(QStringLiteral("MachineId"), machineId);
+        c.SetCredentials(QString::fromLatin1(users[i].name), QString::fromLatin1(users[i].password),
+                         machineId);
         return c;
     }
     throw platform::Error(QStringLiteral("%1 is not a computer of the demo").arg(machineId));

@@ -10,8 +10,8 @@
 #include "appserver/transport/methodhandlers.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
-#include "server/proxy/proxim.h"
 #include "common/records/baglantiu.h"
+#include "server/proxy/proxim.h"
 #include "support/testserver.h"
 
 #include <QTest>
@@ -231,9 +231,7 @@ platform::Connection AccountsFixture::ConnectionWith(const QString &machineId, c
                                                      const QString &password) const
 {
     platform::Connection connection = m_server->connection();
-    connection.SetParam(QStringLiteral("DSAuthenticationUser"), user);
-    connection.SetParam(QStringLiteral("DSAuthenticationPassword"), password);
-    connection.SetParam(QStringLiteral("MachineId"), machineId);
+    connection.SetCredentials(user, password, machineId);
     return connection;
 }
 

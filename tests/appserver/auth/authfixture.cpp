@@ -36,9 +36,7 @@ AuthServer::~AuthServer()
 platform::Connection AuthServer::ConnectionAs(const Who &who) const
 {
     platform::Connection connection = m_server->connection();
-    connection.SetParam(QStringLiteral("DSAuthenticationUser"), who.user);
-    connection.SetParam(QStringLiteral("DSAuthenticationPassword"), who.password);
-    connection.SetParam(QStringLiteral("MachineId"), who.machineId);
+    connection.SetCredentials(who.user, who.password, who.machineId);
     return connection;
 }
 

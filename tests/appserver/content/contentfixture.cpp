@@ -86,10 +86,7 @@ std::unique_ptr<platform::Connection> ContentFixture::connectAs(const QString &m
     auto connection = std::make_unique<platform::Connection>(m_server->connection());
     for (const auto &user : kUsers)
         if (machineId == QLatin1String(user[0])) {
-            connection->SetParam(QStringLiteral("DSAuthenticationUser"), QLatin1String(user[1]));
-            connection->SetParam(QStringLiteral("DSAuthenticationPassword"),
-                                 QLatin1String(user[2]));
-            connection->SetParam(QStringLiteral("MachineId"), machineId);
+            connection->SetCredentials(QLatin1String(user[1]), QLatin1String(user[2]), machineId);
         }
     connection->Open();
     return connection;

@@ -119,8 +119,7 @@ std::unique_ptr<OrdersFixture::Client> OrdersFixture::ConnectAs(const QString &m
     auto client = std::make_unique<Client>();
     client->connection = m_server->connection();
     if (!name.isEmpty() || !password.isEmpty()) {
-        client->connection.SetParam(QStringLiteral("DSAuthenticationUser"), name);
-        client->connection.SetParam(QStringLiteral("DSAuthenticationPassword"), password);
+        client->connection.SetCredentials(name, password);
     }
     if (!machineId.isEmpty())
         client->connection.SetParam(QStringLiteral("MachineId"), machineId);
