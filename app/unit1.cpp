@@ -14,6 +14,7 @@
 #include "content/formistekyeniu.h"
 #include "content/kullanicikayitu.h"
 #include "content/mailformu.h"
+#include "orders/bakiyelersekmesi.h"
 #include "orders/bakiyesiparisleru.h"
 #include "orders/hizlisiparis.h"
 #include "orders/oncekisiparisler.h"

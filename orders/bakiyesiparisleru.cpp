@@ -8,6 +8,7 @@
 
 #include "common/core/dataset.h"
 #include "common/core/error.h"
+#include "common/records/baglantiu.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
@@ -15,7 +16,6 @@
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
@@ -308,50 +308,6 @@ void Tbakiyesiparisler::F1Click()
         kutu.caption = QStringLiteral("Bilgi");
         platform::CurrentShell().ShowMessage(kutu);
     });
-}
-
-BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgisi *sbilgi,
-                                   QWidget *sayfa, QObject *parent)
-    : QObject(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_sayfa(sayfa)
-{
-    // A short window scrolls the tab rather than leave the list a row or two.
-    m_icerik = sayfakiti::KaydirilanIcerik(m_sayfa);
-    auto *layout = new QVBoxLayout(m_icerik);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QTabWidget *sekmeler = nullptr;
-    for (QWidget *w = m_sayfa->parentWidget(); w && !sekmeler; w = w->parentWidget())
-        sekmeler = qobject_cast<QTabWidget *>(w);
-    Q_ASSERT(sekmeler);
-    connect(sekmeler, &QTabWidget::currentChanged, this, [this, sekmeler](int index) {
-        if (sekmeler->widget(index) == m_sayfa)
-            Goruldu();
-        else
-            Gizlendi();
-    });
-}
-
-void BakiyelerSekmesi::Goruldu()
-{
-    Gizlendi();
-    m_form = new Tbakiyesiparisler(m_icerik);
-    m_form->setWindowFlags(Qt::Widget); // a part of the tab, not a window of its own
-    m_form->bagim = m_bagc;
-    m_form->bilgi = m_sbilgi;
-    m_form->KolonlariAyarla(BakiyeYeri::Sekme);
-    m_form->SekmeyeYerles();
-    if (!HatasiGosterilerek([this] { m_form->BakiyeAlalim(); })) {
-        // No empty form in the tab that would look like a customer without balances.
-        Gizlendi();
-        return;
-    }
-    m_icerik->layout()->addWidget(m_form);
-    m_form->show();
-}
-
-void BakiyelerSekmesi::Gizlendi()
-{
-    delete m_form; // a new one is built and loaded on the next showing
-    m_form = nullptr;
 }
 
 void BakiyeleriGoster(QWidget *owner, platform::Connection *bagc, const TSonucBilgisi *sbilgi)

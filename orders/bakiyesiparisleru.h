@@ -74,29 +74,6 @@ private:
     void Hesapla();
 };
 
-// The "Bakiyeler" tab: a new back-order list is built and loaded each time the tab is shown,
-// and freed when another tab is.
-class BakiyelerSekmesi : public QObject
-{
-    Q_OBJECT
-
-public:
-    BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgisi *sbilgi, QWidget *sayfa,
-                     QObject *parent = nullptr);
-
-    Tbakiyesiparisler *Form() const { return m_form; }
-
-private:
-    void Goruldu();
-    void Gizlendi();
-
-    platform::Connection *m_bagc;
-    const TSonucBilgisi *m_sbilgi;
-    QWidget *m_sayfa;
-    QWidget *m_icerik;                   // the tab page's scrolling content
-    Tbakiyesiparisler *m_form = nullptr; // a child of the tab page while shown
-};
-
 // "Sipariş Bakiyeleriniz": the back-order list of the session's customer, modal.
 void BakiyeleriGoster(QWidget *owner, platform::Connection *bagc, const TSonucBilgisi *sbilgi);
 // The salesperson console's view of a chosen customer: a copy of the session record whose

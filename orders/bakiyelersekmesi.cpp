@@ -1,0 +1,53 @@
+#include "bakiyelersekmesi.h"
+
+#include "bakiyesiparisleru.h"
+
+#include "session/common/hatagoster.h"
+#include "session/common/sayfakiti.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgisi *sbilgi,
+                                   QWidget *sayfa, QObject *parent)
+    : QObject(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_sayfa(sayfa)
+{
+    // A short window scrolls the tab rather than leave the list a row or two.
+    m_icerik = sayfakiti::KaydirilanIcerik(m_sayfa);
+    auto *layout = new QVBoxLayout(m_icerik);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QTabWidget *sekmeler = nullptr;
+    for (QWidget *w = m_sayfa->parentWidget(); w && !sekmeler; w = w->parentWidget())
+        sekmeler = qobject_cast<QTabWidget *>(w);
+    Q_ASSERT(sekmeler);
+    connect(sekmeler, &QTabWidget::currentChanged, this, [this, sekmeler](int index) {
+        if (sekmeler->widget(index) == m_sayfa)
+            Goruldu();
+        else
+            Gizlendi();
+    });
+}
+
+void BakiyelerSekmesi::Goruldu()
+{
+    Gizlendi();
+    m_form = new Tbakiyesiparisler(m_icerik);
+    m_form->setWindowFlags(Qt::Widget); // a part of the tab, not a window of its own
+    m_form->bagim = m_bagc;
+    m_form->bilgi = m_sbilgi;
+    m_form->KolonlariAyarla(BakiyeYeri::Sekme);
+    m_form->SekmeyeYerles();
+    if (!HatasiGosterilerek([this] { m_form->BakiyeAlalim(); })) {
+        // No empty form in the tab that would look like a customer without balances.
+        Gizlendi();
+        return;
+    }
+    m_icerik->layout()->addWidget(m_form);
+    m_form->show();
+}
+
+void BakiyelerSekmesi::Gizlendi()
+{
+    delete m_form; // a new one is built and loaded on the next showing
+    m_form = nullptr;
+}
