@@ -20,6 +20,14 @@ struct SayfaBaglami
     QWidget *pencere = nullptr;           // the main window: dialogs centre on it
     TSonucBilgisi *sbilgi = nullptr;      // the live session record (copied for each call)
     platform::Connection *bagc = nullptr; // the main connection
+
+    // The same context for the windows a window opens: they centre on `sahip`.
+    SayfaBaglami Altinda(QWidget *sahip) const
+    {
+        SayfaBaglami alt = *this;
+        alt.pencere = sahip;
+        return alt;
+    }
 };
 
 // The small things every tab page does the same way. A page is composed of these, the call
