@@ -4,12 +4,13 @@
 #include "ayrintitahsilatu.h"
 #include "ekstrehesabi.h"
 
-#include "platform/busyindicator.h"
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
+#include "platform/busyindicator.h"
 #include "platform/gridview.h"
+#include "platform/pictures.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
-#include "common/records/baglantiu.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -35,10 +36,9 @@ platform::ColumnLayout CariEkstre::Kolonlar()
     };
 }
 
-CariEkstre::CariEkstre(const SayfaBaglami &baglam, QWidget *sayfa,
-                       platform::BusyIndicator *gifekstre, QObject *parent)
-    : QObject(parent), m(baglam), m_sayfa(sayfa)
+CariEkstre::CariEkstre(const SayfaYeri &yer) : Sayfa(yer), m(yer.baglam), m_sayfa(yer.sekme)
 {
+    Mesgul()->setObjectName(QStringLiteral("gifekstre"));
     auto *layout = new QVBoxLayout(m_sayfa);
     layout->setContentsMargins(0, 0, 0, 0);
     cxGrid5 = new platform::GridView(Kolonlar(), m_sayfa);
@@ -63,7 +63,7 @@ CariEkstre::CariEkstre(const SayfaBaglami &baglam, QWidget *sayfa,
 
     SekmeYukleme::Sayfa yukleme;
     yukleme.grid = cxGrid5;
-    yukleme.mesgul = gifekstre;
+    yukleme.mesgul = Mesgul();
     // The page may be gone when a load ends. The balance is worked out here, on the main
     // thread, before the rows are shown.
     yukleme.yuklendi =
@@ -75,7 +75,12 @@ CariEkstre::CariEkstre(const SayfaBaglami &baglam, QWidget *sayfa,
             grid->BestFit();
         };
     m_yukleme = std::make_unique<SekmeYukleme>(std::move(yukleme));
-    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { sccariekstreShow(); });
+    sayfakiti::Adlandir({{popekstre, "popekstre"}, {h1, "H1"}});
+}
+
+QIcon CariEkstre::Resim() const
+{
+    return platform::pictures::Tab(3);
 }
 
 CariEkstre::~CariEkstre() = default;

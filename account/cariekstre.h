@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/columnlayout.h"
-#include "session/common/sayfakiti.h"
+#include "session/common/sayfa.h"
 
 #include <QObject>
 #include <memory>
@@ -10,22 +10,24 @@ class QMenu;
 class SekmeYukleme;
 
 namespace platform {
-class BusyIndicator;
 class DataSet;
 class GridView;
 } // namespace platform
 
 // The "Cari Ekstre" tab: the customer's account movements, loaded on every show, with the
 // running balance and its mark worked out here; from a row the invoice or collection behind it.
-class CariEkstre : public QObject
+class CariEkstre : public Sayfa
 {
     Q_OBJECT
 
 public:
-    // `sayfa` is the tab page (sccariekstre); `gifekstre` its busy picture in the header.
-    CariEkstre(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyIndicator *gifekstre,
-               QObject *parent = nullptr);
+    explicit CariEkstre(const SayfaYeri &yer);
     ~CariEkstre() override;
+
+    QString Ad() const override { return QStringLiteral("sccariekstre"); }
+    QString Baslik() const override { return QStringLiteral("Cari Ekstre"); }
+    QIcon Resim() const override;
+    void Yukle() override { sccariekstreShow(); }
 
     static platform::ColumnLayout Kolonlar();
 
@@ -34,11 +36,10 @@ public:
     bool Yukleniyor() const;
     platform::DataSet *EKSTRE() const; // null before the first load
 
-    platform::GridView *cxGrid5;
-    QMenu *popekstre;
-
 private:
     SayfaBaglami m;
     QWidget *m_sayfa;
+    platform::GridView *cxGrid5;
+    QMenu *popekstre;
     std::unique_ptr<SekmeYukleme> m_yukleme;
 };

@@ -1,11 +1,12 @@
 #include "sanalpos.h"
 
+#include "common/records/baglantiu.h"
 #include "platform/deployment.h"
+#include "platform/pictures.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,9 +33,8 @@ QUrl OdemeAdresi(const QString &webKoku, int carino, const QString &cariAdi, con
     return QUrl::fromEncoded(adres.toLatin1(), QUrl::StrictMode);
 }
 
-SanalPosSayfasi::SanalPosSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QWidget *stokListesi,
-                                 QObject *parent)
-    : QObject(parent), m(baglam), m_sayfa(sayfa), m_stokListesi(stokListesi)
+SanalPosSayfasi::SanalPosSayfasi(const SayfaYeri &yer)
+    : Sayfa(yer), m(yer.baglam), m_sayfa(yer.sekme)
 {
     auto *layout = new QVBoxLayout(m_sayfa);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,8 +48,13 @@ SanalPosSayfasi::SanalPosSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QWi
     satir->setWordWrap(true);
     sitem = satir;
 #endif
+    sitem->setObjectName(QStringLiteral("sitem"));
     layout->addWidget(sitem, 1);
-    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { ssShow(); });
+}
+
+QIcon SanalPosSayfasi::Resim() const
+{
+    return platform::pictures::Tab(8);
 }
 
 void SanalPosSayfasi::ssShow()
@@ -64,7 +69,7 @@ void SanalPosSayfasi::ssShow()
     if (bakiye.isEmpty()) {
         MesajGoster(QStringLiteral("Bağlantı Hatası \r\nLütfen Sonra Tekrar Deneyiniz !"), 1,
                     {platform::DialogButton::Ok}, platform::DialogButton::Ok);
-        sayfakiti::SekmeyeGec(m_stokListesi);
+        emit Olaylar()->SekmeyeGit(QStringLiteral("sstoklistesi"));
         return;
     }
     const platform::Deployment &d = platform::Deployment::Current();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/common/sayfakiti.h"
+#include "session/common/sayfa.h"
 
 #include <QObject>
 #include <QUrl>
@@ -12,7 +12,7 @@ class QLabel;
 // current balance asked of the server on every show. The page opens in the embedded browser
 // when this build has one, otherwise in the user's own browser; with neither the user is told
 // that no payment can be taken.
-class SanalPosSayfasi : public QObject
+class SanalPosSayfasi : public Sayfa
 {
     Q_OBJECT
 
@@ -20,21 +20,22 @@ public:
     // Shows a page in the embedded browser.
     using GomuluTarayici = std::function<void(const QUrl &)>;
 
-    // `sayfa` is the tab page (ss); `stokListesi` the tab to go back to when the balance
-    // cannot be had.
-    SanalPosSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QWidget *stokListesi,
-                    QObject *parent = nullptr);
+    // When the balance cannot be had the user is taken back to the stock list.
+    explicit SanalPosSayfasi(const SayfaYeri &yer);
+
+    QString Ad() const override { return QStringLiteral("ss"); }
+    QString Baslik() const override { return QStringLiteral("Sanal Pos"); }
+    QIcon Resim() const override;
+    void Yukle() override { ssShow(); }
 
     void ssShow();
     // Replaces the embedded browser (none: this build has none, the user's browser is used).
     void SetGomuluTarayici(GomuluTarayici tarayici) { m_gomulu = std::move(tarayici); }
 
-    QWidget *sitem; // the embedded browser, or the line that says where the page opened
-
 private:
     SayfaBaglami m;
     QWidget *m_sayfa;
-    QWidget *m_stokListesi;
+    QWidget *sitem; // the embedded browser, or the line that says where the page opened
     GomuluTarayici m_gomulu;
 };
 

@@ -2,22 +2,22 @@
 
 #include "unit1.h"
 
-#include "content/bannerlar.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/numberformat.h"
+#include "common/records/baglantiu.h"
+#include "content/bannerlar.h"
+#include "platform/connection.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
-#include "common/records/baglantiu.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
-IcerikYukleyici::IcerikYukleyici(TForm1 &form)
-    : m_form(&form), m_bagc(std::make_unique<platform::Connection>(*form.bagc)),
-      m_bilgi(Kopya(*form.sbilgi))
+IcerikYukleyici::IcerikYukleyici(TForm1 &form, const platform::Connection &bagc,
+                                 const TSonucBilgisi &sbilgi)
+    : m_form(&form), m_bagc(std::make_unique<platform::Connection>(bagc)), m_bilgi(Kopya(sbilgi))
 {
 }
 
@@ -85,7 +85,7 @@ void IcerikYukleyici::BannerREsimAlAlt() const
 
 void IcerikYukleyici::AcilisReklamAdetAl() const
 {
-    Pencerede([](TForm1 &f) { f._acilisadet = 0; });
+    Pencerede([](TForm1 &f) { f.AcilisReklamAdediYaz(0); });
     platform::Connection kopya(*m_bagc);
     int adet = 0;
     const bool geldi =
@@ -95,9 +95,9 @@ void IcerikYukleyici::AcilisReklamAdetAl() const
     if (!geldi)
         return; // any error leaves the count at 0, which shows no advert
     Pencerede([adet](TForm1 &f) {
-        f._acilisadet = adet;
-        sayfakiti::SekmeBasligi(f.sTabSheetduyuru,
-                                sayfakiti::SayiliBaslik(adet, QStringLiteral("Duyurular")));
+        f.AcilisReklamAdediYaz(adet);
+        f.SekmeBasligiYaz(QStringLiteral("sTabSheetduyuru"),
+                          sayfakiti::SayiliBaslik(adet, QStringLiteral("Duyurular")));
     });
 }
 
@@ -127,10 +127,10 @@ void IcerikYukleyici::BalonYaz() const
     for (int row = 0; row < balon->RecordCount(); ++row) {
         const QStringList basliklar = BalonBasliklari(*balon, row);
         Pencerede([&basliklar](TForm1 &f) {
-            QWidget *sayfalar[] = {f.ssepet, f.syeniler, f.skampanyali, f.sTabSheetduyuru,
-                                   f.sTabbakiyeler};
+            const char *sayfalar[] = {"ssepet", "syeniler", "skampanyali", "sTabSheetduyuru",
+                                      "sTabbakiyeler"};
             for (int i = 0; i < 5; ++i)
-                sayfakiti::SekmeBasligi(sayfalar[i], basliklar[i]);
+                f.SekmeBasligiYaz(QLatin1String(sayfalar[i]), basliklar[i]);
         });
     }
 }

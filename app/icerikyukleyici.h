@@ -21,7 +21,8 @@ class DataSet;
 class IcerikYukleyici
 {
 public:
-    explicit IcerikYukleyici(TForm1 &form); // on the main thread
+    // On the main thread: the run works on copies of the window's connection and session record.
+    IcerikYukleyici(TForm1 &form, const platform::Connection &bagc, const TSonucBilgisi &sbilgi);
     ~IcerikYukleyici();
 
     // Runs every loader in order. An error of the ticker's or the counters' call is not caught:

@@ -3,24 +3,13 @@
 #include "geribildirim.h"
 #include "icerikyukleyici.h"
 
-#include "account/cariekstre.h"
-#include "account/sanalpos.h"
-#include "catalogue/pazarlamalistesi.h"
-#include "catalogue/sepetsatiracici.h"
-#include "catalogue/stoklistesi.h"
+#include "common/records/baglantiu.h"
 #include "content/acilisreklamu.h"
 #include "content/dosyaindiru.h"
-#include "content/duyurular.h"
 #include "content/formistekyeniu.h"
 #include "content/kullanicikayitu.h"
 #include "content/mailformu.h"
-#include "orders/bakiyelersekmesi.h"
-#include "orders/bakiyesiparisleru.h"
 #include "orders/hizlisiparis.h"
-#include "orders/oncekisiparisler.h"
-#include "orders/sepetsayfasi.h"
-#include "orders/tumsiparisleru.h"
-#include "platform/busyindicator.h"
 #include "platform/callbackchannel.h"
 #include "platform/connection.h"
 #include "platform/deployment.h"
@@ -29,6 +18,7 @@
 #include "platform/marquee/realtimemarquee.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
+#include "platform/wrappingtabbar.h"
 #include "sales/raporformu.h"
 #include "sales/seccariu.h"
 #include "server/proxy/proxim.h"
@@ -37,7 +27,6 @@
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
 #include "session/login/girisformu.h"
-#include "common/records/baglantiu.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -109,8 +98,10 @@ bool GifGoster(QLabel *label, const QByteArray &bytes)
 
 } // namespace
 
-TForm1::TForm1()
-    : sbilgi(std::make_unique<TSonucBilgisi>()), bagc(std::make_unique<platform::Connection>())
+TForm1::TForm1(std::unique_ptr<platform::Connection> baglanti, std::unique_ptr<TSonucBilgisi> bilgi,
+               const SayfaListesi &sayfalar)
+    : sbilgi(bilgi ? std::move(bilgi) : std::make_unique<TSonucBilgisi>()),
+      bagc(baglanti ? std::move(baglanti) : std::make_unique<platform::Connection>())
 {
     setWindowTitle(QStringLiteral("Dorvena B2B Programı"));
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -130,7 +121,12 @@ TForm1::TForm1()
     layout->addWidget(central->findChild<QWidget *>(QStringLiteral("Panel1")));
     layout->addWidget(central->findChild<QWidget *>(QStringLiteral("Panel2")));
     layout->addWidget(RxGIFAnimator2);
-    BuildPages(central);
+    // Several rows of 120 x 45 tabs, white text on the panels' navy; the selected tab darker
+    // teal than the grids' header colour so that its white text stays readable.
+    sPageControl1 = new platform::WrappingTabWidget(central);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    sPageControl1->setIconSize(QSize(24, 24));
+    sPageControl1->Bar()->SetMinimumTabSize(QSize(120, 45));
     layout->addWidget(sPageControl1, 1);
     BuildLegend(central);
     layout->addWidget(central->findChild<QWidget *>(QStringLiteral("Panel3")));
@@ -166,33 +162,32 @@ TForm1::TForm1()
     layout->addWidget(Panel5);
     setCentralWidget(central);
     BuildMenu();
-    const SayfaBaglami baglam{this, sbilgi.get(), bagc.get()};
-    sepetSayfasi = new SepetSayfasi(baglam, ssepet, araedit, this);
-    satirAcici = std::make_unique<SepetSatirAcici>(
-        baglam, SepetSatirAcici::Sepet{[this] { return sepetSayfasi->sepet(); },
-                                       [this] { sepetSayfasi->SepetYukle(); }});
-    stokListesi =
-        new StokListesi(baglam, sstoklistesi, {araedit, SpeedButton2, SpeedButton1, gifstokara},
-                        satirAcici.get(), this);
-    oncekiSiparisler = new OncekiSiparisler(baglam, sonceki, gifoncekiler, this);
-    bakiyelerSekmesi = new BakiyelerSekmesi(bagc.get(), sbilgi.get(), sTabbakiyeler, this);
-    cariEkstre = new CariEkstre(baglam, sccariekstre, gifekstre, this);
-    sanalPos = new SanalPosSayfasi(baglam, ss, sstoklistesi, this);
-    yeniStoklar = new PazarlamaListesi(baglam, PazarlamaListesi::Tur::Yeniler, syeniler, gifyeniler,
-                                       satirAcici.get(), this);
-    kampanyaliStoklar = new PazarlamaListesi(baglam, PazarlamaListesi::Tur::Kampanyali, skampanyali,
-                                             gifkampanyali, satirAcici.get(), this);
-    duyurular = new Duyurular(baglam, sTabSheetduyuru, gifduyuru, Hedefler(), this);
+    m_sayfalar =
+        std::make_unique<SayfaDizisi>(Baglam(), sPageControl1, m_mesgulYeri,
+                                      AramaCubugu{araedit, SpeedButton2, SpeedButton1}, this);
+    sayfalar(*m_sayfalar);
     connect(musteritus, &QPushButton::clicked, this, &TForm1::musteritusClick);
-    connect(oncekiSiparisler, &OncekiSiparisler::SepetDegisti, sepetSayfasi,
-            &SepetSayfasi::SepetYukle);
-    connect(sepetSayfasi, &SepetSayfasi::SatirAc, this,
-            [this](int sirano) { satirAcici->SepetSatiriAc(sirano); });
-    connect(stokListesi, &StokListesi::SiparisleriGoster, this, [this](int stokno) {
-        SiparisHareketleriAc({this, sbilgi.get(), bagc.get()}, stokno);
-    });
+    sayfakiti::Adlandir({{Image1, "Image1"},
+                         {kullanicilbl, "kullanicilbl"},
+                         {cariadilbl, "cariadilbl"},
+                         {saticilbl, "saticilbl"},
+                         {Button3, "Button3"},
+                         {RxGIFAnimator1, "RxGIFAnimator1"},
+                         {araedit, "araedit"},
+                         {SpeedButton2, "SpeedButton2"},
+                         {SpeedButton1, "SpeedButton1"},
+                         {musteritus, "musteritus"},
+                         {RxGIFAnimator2, "RxGIFAnimator2"},
+                         {Genelmenu, "Genelmenu"},
+                         {M1, "M1"},
+                         {N4, "N4"},
+                         {websitesi1, "websitesi1"},
+                         {G1, "G1"},
+                         {R1, "R1"}});
     araedit->setFocus();
 }
+
+TForm1::TForm1() : TForm1(nullptr, nullptr) {}
 
 TForm1::~TForm1() = default;
 
@@ -291,47 +286,13 @@ void TForm1::BuildSearchBar(QWidget *parent)
     musteritus = new QPushButton(QStringLiteral("Başka Cari Seç"), panel2);
     musteritus->hide();
     row->addWidget(musteritus);
-    for (platform::BusyIndicator **gif :
-         {&gifstokara, &gifyeniler, &gifkampanyali, &gifduyuru, &gifekstre, &gifoncekiler}) {
-        *gif = new platform::BusyIndicator(panel2);
-        row->addWidget(*gif);
-    }
+    // Each page puts its busy picture here when it is built.
+    m_mesgulYeri = new QWidget(panel2);
+    m_mesgulYeri->setObjectName(QStringLiteral("mesgulYeri"));
+    auto *mesgul = new QHBoxLayout(m_mesgulYeri);
+    mesgul->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_mesgulYeri);
     row->addStretch(1);
-}
-
-void TForm1::BuildPages(QWidget *parent)
-{
-    // Several rows of 120 x 45 tabs, white text on the panels' navy; the selected tab darker
-    // teal than the grids' header colour so that its white text stays readable.
-    sPageControl1 = new platform::WrappingTabWidget(parent);
-    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
-    sPageControl1->setIconSize(QSize(24, 24));
-    sPageControl1->Bar()->SetMinimumTabSize(QSize(120, 45));
-    const struct
-    {
-        QWidget **page;
-        const char *name;
-        const char *caption;
-    } pages[] = {
-        {&sstoklistesi, "sstoklistesi", "Stok Listesi"},
-        {&ssepet, "ssepet", "Sepet"},
-        {&sonceki, "sonceki", "Önceki Siparişler"},
-        {&sccariekstre, "sccariekstre", "Cari Ekstre"},
-        {&syeniler, "syeniler", "Yeni Stoklar"},
-        {&skampanyali, "skampanyali", "Kampanyalı Stoklar"},
-        {&sTabSheetduyuru, "sTabSheetduyuru", "Duyurular"},
-        {&sTabbakiyeler, "sTabbakiyeler", "Bakiyeler"},
-        {&ss, "ss", "Sanal Pos"},
-    };
-    int order = 0;
-    for (const auto &p : pages) {
-        *p.page = new QWidget(sPageControl1);
-        (*p.page)->setObjectName(QLatin1String(p.name));
-        const QString caption = QString::fromUtf8(p.caption);
-        sPageControl1->addTab(*p.page, platform::pictures::Tab(order), caption);
-        m_pages.push_back({*p.page, caption, order++});
-    }
-    sPageControl1->setCurrentWidget(sstoklistesi);
 }
 
 void TForm1::BuildLegend(QWidget *parent)
@@ -356,7 +317,7 @@ void TForm1::BuildMenu()
     auto *hizliSiparis = new QAction(QStringLiteral("Hızlı Sipariş"), this);
     hizliSiparis->setObjectName(QStringLiteral("hizliSiparis"));
     connect(hizliSiparis, &QAction::triggered, this, [this] {
-        HizliSiparisAc({this, sbilgi.get(), bagc.get()}, [this] { sepetSayfasi->SepetYukle(); });
+        HizliSiparisAc(Baglam(), [this] { emit m_sayfalar->Olaylar().SepetDegisti(); });
     });
     // The designed entries keep their places; the quick order comes after them.
     const QList<QAction *> entries{M1, N4, websitesi1, G1, R1, hizliSiparis};
@@ -372,26 +333,19 @@ void TForm1::BuildMenu()
         araedit->selectAll();
         araedit->setFocus();
     });
-    connect(M1, &QAction::triggered, this, [this] {
-        Tmailform::Ac({this, sbilgi.get(), bagc.get()});
-    });
-    connect(N4, &QAction::triggered, this, [this] {
-        Tkullanicikayit::Ac({this, sbilgi.get(), bagc.get()});
-    });
+    connect(M1, &QAction::triggered, this, [this] { Tmailform::Ac(Baglam()); });
+    connect(N4, &QAction::triggered, this, [this] { Tkullanicikayit::Ac(Baglam()); });
     connect(R1, &QAction::triggered, this, [this] { RaporlarAc(this, *bagc, *sbilgi); });
 }
 
-void TForm1::SayfaGoster(QWidget *page, bool visible)
+bool TForm1::SayfaGorunur(const QString &sayfa) const
 {
-    const int index = sPageControl1->indexOf(page);
-    if (index >= 0)
-        sPageControl1->setTabVisible(index, visible);
+    return m_sayfalar->SekmeGorunur(sayfa);
 }
 
-bool TForm1::SayfaGorunur(QWidget *page) const
+void TForm1::SekmeBasligiYaz(const QString &sayfa, const QString &baslik)
 {
-    const int index = sPageControl1->indexOf(page);
-    return index >= 0 && sPageControl1->isTabVisible(index);
+    sayfakiti::SekmeBasligi(m_sayfalar->Sekme(sayfa), baslik);
 }
 
 bool TForm1::FormCreate()
@@ -445,12 +399,7 @@ void TForm1::MusteriTipiKurallari()
     const bool salesperson = tip == 1 || tip == 2;
     musteritus->setVisible(salesperson);
     R1->setVisible(salesperson);
-    if (tip == 4)
-        SayfaGoster(skampanyali, false);
-    stokListesi->MusteriTipiKurallari(tip);
-    sepetSayfasi->MusteriTipiKurallari(tip);
-    yeniStoklar->MusteriTipiKurallari(tip);
-    kampanyaliStoklar->MusteriTipiKurallari(tip);
+    m_sayfalar->MusteriTipiKurallari(tip);
 }
 
 void TForm1::musteritusClick()
@@ -460,8 +409,7 @@ void TForm1::musteritusClick()
     if (!CariSecimiYap(this, *bagc, *sbilgi))
         return;
     AnaBilgiAl();
-    sepetSayfasi->SepetYukle();
-    stokListesi->Sifirla();
+    m_sayfalar->CariDegisti();
 }
 
 void TForm1::AnaBilgiAl()
@@ -481,7 +429,7 @@ void TForm1::BaslangicIsleri()
 void TForm1::IcerikYukle(bool baslangic)
 {
     m_icerikYukleniyor = true;
-    auto yukleyici = std::make_shared<IcerikYukleyici>(*this);
+    auto yukleyici = std::make_shared<IcerikYukleyici>(*this, *bagc, *sbilgi);
     auto hata = std::make_shared<bool>(false);
     ArkaPlanda(this, [yukleyici, hata] {
         try {
@@ -595,16 +543,9 @@ void TForm1::AcilisReklamGoster()
     HedefeGit(arama); // after the dialog is gone
 }
 
-ReklamHedefleri TForm1::Hedefler()
-{
-    return {[this] { sayfakiti::SekmeyeGec(skampanyali); },
-            [this] { sayfakiti::SekmeyeGec(syeniler); },
-            [this](const QString &text) { stokListesi->Ara(text); }};
-}
-
 void TForm1::HedefeGit(const QString &arama)
 {
-    ::HedefeGit(arama, Hedefler());
+    ::HedefeGit(arama, Hedefler(*m_sayfalar));
 }
 
 void TForm1::BaslikBanneriOlcekle()

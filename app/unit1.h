@@ -1,46 +1,41 @@
 #pragma once
 
+#include "app/sayfalar.h"
 #include "content/bannerlar.h"
-#include "platform/wrappingtabbar.h"
+#include "session/common/sayfadizisi.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTabWidget;
 class QToolButton;
 class QWidget;
-class QAction;
 class TSonucBilgisi;
 class TRealTimeMarquee;
-class StokListesi;
-class SepetSayfasi;
-class SepetSatirAcici;
-class OncekiSiparisler;
-class BakiyelerSekmesi;
-class CariEkstre;
-class SanalPosSayfasi;
-class PazarlamaListesi;
-struct ReklamHedefleri;
-class Duyurular;
 
 namespace platform {
-class BusyIndicator;
 class CallbackChannel;
 class Connection;
+class WrappingTabWidget;
 } // namespace platform
 
 // The main window: signs the user in before it is ever shown, keeps the session record and
-// the main connection for the whole run, and carries the tab pages of the features.
+// the main connection for the whole run, and carries the tab pages it is given. Everything it
+// holds is private; tests find its widgets by their object names.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // The window owns the connection and the session record; `sayfalar` builds its tab pages
+    // (the program's own list unless a test gives another); null ones are made new.
+    TForm1(std::unique_ptr<platform::Connection> bagc, std::unique_ptr<TSonucBilgisi> sbilgi,
+           const SayfaListesi &sayfalar = AnaSayfalar);
     TForm1();
     ~TForm1() override;
 
@@ -57,6 +52,11 @@ public:
 
     // What the content loaders change, on the main thread.
     void BannerGoster(Banner banner, const BannerSonucu &sonuc);
+    // A tab's caption, by the tab page's name ("ssepet"): the counters the server sends.
+    void SekmeBasligiYaz(const QString &sayfa, const QString &baslik);
+    // How many opening adverts the server has; none shows no advert.
+    void AcilisReklamAdediYaz(int adet) { _acilisadet = adet; }
+    int AcilisReklamAdedi() const { return _acilisadet; }
     // The opening adverts, when there are any, and the target the user clicked.
     void AcilisReklamGoster();
     // An advert's or an announcement's target: a tab, or a stock search.
@@ -67,9 +67,30 @@ public:
     void BildirimYenile();
     bool IcerikYukleniyor() const { return m_icerikYukleniyor; }
 
+    // A tab page's visibility, by the tab page's name (a hidden page keeps its place).
+    bool SayfaGorunur(const QString &sayfa) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The header banner fitted into its label, in its own proportions.
+    void BaslikBanneriOlcekle();
+    void BuildHeader(QWidget *parent);
+    void BuildSearchBar(QWidget *parent);
+    void BuildLegend(QWidget *parent);
+    void BuildMenu();
+    SayfaBaglami Baglam() { return {this, sbilgi.get(), bagc.get()}; }
+
+    // The start-up work (`baslangic`) or a notification's reload, in the background.
+    void IcerikYukle(bool baslangic);
+
     std::unique_ptr<TSonucBilgisi> sbilgi;
     std::unique_ptr<platform::Connection> bagc;
     int _acilisadet = 0;
+    bool m_icerikYukleniyor = false;
+    int m_bekleyenYenileme = 0;
 
     // Header.
     QLabel *Image1;
@@ -83,41 +104,17 @@ public:
     QToolButton *SpeedButton2;
     QToolButton *SpeedButton1;
     QPushButton *musteritus;
-    platform::BusyIndicator *gifstokara;
-    platform::BusyIndicator *gifyeniler;
-    platform::BusyIndicator *gifkampanyali;
-    platform::BusyIndicator *gifduyuru;
-    platform::BusyIndicator *gifekstre;
-    platform::BusyIndicator *gifoncekiler;
+    QWidget *m_mesgulYeri; // the pages' busy pictures
     QLabel *RxGIFAnimator2;
     // Pages.
     platform::WrappingTabWidget *sPageControl1;
-    QWidget *sstoklistesi;
-    QWidget *ssepet;
-    QWidget *sonceki;
-    QWidget *sccariekstre;
-    QWidget *syeniler;
-    QWidget *skampanyali;
-    QWidget *sTabSheetduyuru;
-    QWidget *sTabbakiyeler;
-    QWidget *ss;
+    std::unique_ptr<SayfaDizisi> m_sayfalar;
     // Bottom.
     QWidget *Panel5;
     TRealTimeMarquee *RealTimeMarquee1; // the lower banner
     QImage Image3;                      // the lower banner's picture
     TRealTimeMarquee *kayanyazi;
-    // The pages' own parts.
-    StokListesi *stokListesi;
-    SepetSayfasi *sepetSayfasi;
-    OncekiSiparisler *oncekiSiparisler;
-    BakiyelerSekmesi *bakiyelerSekmesi;
-    CariEkstre *cariEkstre;
-    SanalPosSayfasi *sanalPos;
-    PazarlamaListesi *yeniStoklar;
-    PazarlamaListesi *kampanyaliStoklar;
-    Duyurular *duyurular;
     std::unique_ptr<platform::CallbackChannel> DSClientCallbackChannelManager1;
-    std::unique_ptr<SepetSatirAcici> satirAcici; // the stock detail dialog's openers
     // General menu.
     QMenu *Genelmenu;
     QAction *M1;
@@ -125,35 +122,4 @@ public:
     QAction *websitesi1;
     QAction *G1;
     QAction *R1;
-
-    // A tab page's visibility, by the page (a hidden page keeps its place in the order).
-    void SayfaGoster(QWidget *page, bool visible);
-    bool SayfaGorunur(QWidget *page) const;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    // The header banner fitted into its label, in its own proportions.
-    void BaslikBanneriOlcekle();
-    void BuildHeader(QWidget *parent);
-    void BuildSearchBar(QWidget *parent);
-    void BuildPages(QWidget *parent);
-    void BuildLegend(QWidget *parent);
-    void BuildMenu();
-
-    struct PageSlot
-    {
-        QWidget *page;
-        QString caption;
-        int order;
-    };
-    std::vector<PageSlot> m_pages;
-
-    // The start-up work (`baslangic`) or a notification's reload, in the background.
-    void IcerikYukle(bool baslangic);
-    ReklamHedefleri Hedefler();
-    bool m_icerikYukleniyor = false;
-    int m_bekleyenYenileme = 0;
 };

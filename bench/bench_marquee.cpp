@@ -131,7 +131,8 @@ int main(int argc, char **argv)
     TForm1 form; // not signed in: the window alone, as it idles after start-up
     form.show();
     PaintCounter counter;
-    form.kayanyazi->installEventFilter(&counter);
+    auto *kayanyazi = form.findChild<TRealTimeMarquee *>(QStringLiteral("kayanyazi"));
+    kayanyazi->installEventFilter(&counter);
     Measure(form, counter, 2); // settle
     const Load idle = Measure(form, counter, seconds);
     form.KayanYaziYenile(item);
@@ -139,8 +140,7 @@ int main(int argc, char **argv)
     const Load scrolling = Measure(form, counter, seconds);
     std::printf("platform %s, window %dx%d, ticker %dx%d, interval %u ms, step %d px\n",
                 qPrintable(QGuiApplication::platformName()), form.width(), form.height(),
-                form.kayanyazi->width(), form.kayanyazi->height(), form.kayanyazi->Interval(),
-                form.kayanyazi->Step());
+                kayanyazi->width(), kayanyazi->height(), kayanyazi->Interval(), kayanyazi->Step());
     std::printf("idle window:        %.2f %% of one core, %.1f ticker paints/s\n", idle.cpuPercent,
                 idle.paintsPerSecond);
     std::printf("ticker scrolling:   %.2f %% of one core, %.1f ticker paints/s (target < 3 %%)\n",

@@ -1,11 +1,12 @@
 #include "pazarlamalistesi.h"
 
-#include "platform/busyindicator.h"
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
+#include "platform/busyindicator.h"
 #include "platform/gridview.h"
+#include "platform/pictures.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
-#include "common/records/baglantiu.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -132,10 +133,8 @@ QString PazarlamaListesi::SayfaAdi(Tur tur)
     return tur == Tur::Yeniler ? QStringLiteral("Yeni Stoklar") : QStringLiteral("Kampanyalı");
 }
 
-PazarlamaListesi::PazarlamaListesi(const SayfaBaglami &baglam, Tur tur, QWidget *sayfa,
-                                   platform::BusyIndicator *mesgul, SepetSatirAcici *acici,
-                                   QObject *parent)
-    : QObject(parent), m(baglam), m_tur(tur), m_sayfa(sayfa), m_acici(acici)
+PazarlamaListesi::PazarlamaListesi(const SayfaYeri &yer, Tur tur)
+    : Sayfa(yer), m(yer.baglam), m_tur(tur), m_sayfa(yer.sekme)
 {
     auto *layout = new QVBoxLayout(m_sayfa);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -154,28 +153,48 @@ PazarlamaListesi::PazarlamaListesi(const SayfaBaglami &baglam, Tur tur, QWidget 
     sayfakiti::GenislikKuraliBagla(*grid,
                                    yeniler ? sayfakiti::Her::Zaman : sayfakiti::Her::Etkinken);
     connect(grid, &platform::GridView::DoubleClicked, this, [this](int row, const QString &) {
-        platform::DataSet *liste = grid->Data();
-        if (liste && m_acici)
-            m_acici->ListeCiftTik(m_tur == Tur::Yeniler ? KaynakListe::Yeniler
-                                                        : KaynakListe::Kampanyali,
-                                  *liste, OdakStokno(*liste, row));
+        if (platform::DataSet *liste = grid->Data())
+            emit SatirAcilsin(m_tur == Tur::Yeniler ? KaynakListe::Yeniler
+                                                    : KaynakListe::Kampanyali,
+                              liste, OdakStokno(*liste, row));
     });
 
     SekmeYukleme::Sayfa yukleme;
     yukleme.grid = grid;
-    yukleme.mesgul = mesgul;
+    yukleme.mesgul = Mesgul();
+    Mesgul()->setObjectName(yeniler ? QStringLiteral("gifyeniler")
+                                    : QStringLiteral("gifkampanyali"));
     // The page may be gone when a load ends.
-    yukleme.yuklendi = [grid = QPointer<platform::GridView>(grid), sayfa = QPointer<QWidget>(sayfa),
-                        ad = SayfaAdi(tur)](std::unique_ptr<platform::DataSet> rows) {
-        if (!grid)
-            return;
-        const int count = rows->RecordCount();
-        grid->SetDataSet(std::move(rows));
-        if (sayfa)
-            sayfakiti::SekmeBasligi(sayfa, sayfakiti::SayiliBaslik(count, ad));
-    };
+    yukleme.yuklendi =
+        [self = QPointer<PazarlamaListesi>(this)](std::unique_ptr<platform::DataSet> rows) {
+            if (!self)
+                return;
+            const int count = rows->RecordCount();
+            self->grid->SetDataSet(std::move(rows));
+            self->Sayac(count);
+        };
     m_yukleme = std::make_unique<SekmeYukleme>(std::move(yukleme));
-    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { Yukle(); });
+}
+
+QString PazarlamaListesi::Ad() const
+{
+    return m_tur == Tur::Yeniler ? QStringLiteral("syeniler") : QStringLiteral("skampanyali");
+}
+
+QString PazarlamaListesi::Baslik() const
+{
+    return m_tur == Tur::Yeniler ? QStringLiteral("Yeni Stoklar")
+                                 : QStringLiteral("Kampanyalı Stoklar");
+}
+
+QIcon PazarlamaListesi::Resim() const
+{
+    return platform::pictures::Tab(m_tur == Tur::Yeniler ? 4 : 5);
+}
+
+bool PazarlamaListesi::Gorunur(int musteriTipi) const
+{
+    return m_tur == Tur::Yeniler || musteriTipi != 4;
 }
 
 PazarlamaListesi::~PazarlamaListesi() = default;

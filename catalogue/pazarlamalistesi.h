@@ -2,35 +2,41 @@
 
 #include "catalogue/sepetsatiracici.h"
 #include "platform/columnlayout.h"
-#include "session/common/sayfakiti.h"
+#include "session/common/sayfa.h"
 
-#include <QObject>
 #include <memory>
+#include <optional>
 
-class QWidget;
 class SekmeYukleme;
 class TServerMethods1Client;
 
 namespace platform {
-class BusyIndicator;
 class DataSet;
 class GridView;
 } // namespace platform
 
 // The "Yeni Stoklar" and "Kampanyalı Stoklar" tabs: the items new in stock and the items on
 // campaign, loaded on every show, from which a double click opens the stock detail dialog.
-class PazarlamaListesi : public QObject
+class PazarlamaListesi : public Sayfa
 {
     Q_OBJECT
 
 public:
     enum class Tur { Yeniler, Kampanyali };
 
-    // `sayfa` is the tab page (syeniler or skampanyali), `mesgul` its busy picture.
-    PazarlamaListesi(const SayfaBaglami &baglam, Tur tur, QWidget *sayfa,
-                     platform::BusyIndicator *mesgul, SepetSatirAcici *acici,
-                     QObject *parent = nullptr);
+    PazarlamaListesi(const SayfaYeri &yer, Tur tur);
     ~PazarlamaListesi() override;
+
+    // syeniler or skampanyali.
+    QString Ad() const override;
+    QString Baslik() const override;
+    QString SayacAdi() const override { return SayfaAdi(m_tur); }
+    QIcon Resim() const override;
+    // Campaign items are not for customers of type 4.
+    bool Gorunur(int musteriTipi) const override;
+    void MusteriTipiKurallari(int musteriTipi) override;
+    // The show event of the page: YenilerVer2 or KampanyaliVer2 in the background.
+    void Yukle() override;
 
     static platform::ColumnLayout YenilerKolonlari();
     static platform::ColumnLayout KampanyaliKolonlari();
@@ -38,12 +44,11 @@ public:
     // The page's name after the row count in its tab caption.
     static QString SayfaAdi(Tur tur);
 
-    // The show event of the page: YenilerVer2 or KampanyaliVer2 in the background.
-    void Yukle();
-    void MusteriTipiKurallari(int musteriTipi);
     bool Yukleniyor() const;
 
-    platform::GridView *grid;
+signals:
+    // A double click: the stock detail dialog for the row's item.
+    void SatirAcilsin(KaynakListe kaynak, platform::DataSet *liste, std::optional<int> odakStokno);
 
 private:
     // The background part of the load, on a worker's proxy.
@@ -55,6 +60,6 @@ private:
     SayfaBaglami m;
     Tur m_tur;
     QWidget *m_sayfa;
-    SepetSatirAcici *m_acici;
+    platform::GridView *grid;
     std::unique_ptr<SekmeYukleme> m_yukleme;
 };

@@ -1,14 +1,14 @@
 #include "stoklistesi.h"
 
-#include "catalogue/sepetsatiracici.h"
-#include "platform/busyindicator.h"
 #include "common/core/dataset.h"
 #include "common/core/numberformat.h"
+#include "common/records/baglantiu.h"
+#include "platform/busyindicator.h"
 #include "platform/gridview.h"
+#include "platform/pictures.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,7 +26,6 @@ using platform::GridColumn;
 namespace {
 
 const QString kFiyatBilgisi = QStringLiteral("FIYATBILGISI"); // the unbound column
-const QString kStokListesi = QStringLiteral("Stok Listesi");
 
 } // namespace
 
@@ -214,10 +213,10 @@ QString StokListesi::FiyatBilgisi(const platform::DataSet &data, int row, const 
     return text;
 }
 
-StokListesi::StokListesi(const SayfaBaglami &baglam, QWidget *sayfa, AramaCubugu cubuk,
-                         SepetSatirAcici *acici, QObject *parent)
-    : QObject(parent), m(baglam), m_sayfa(sayfa), m_cubuk(cubuk), m_acici(acici)
+StokListesi::StokListesi(const SayfaYeri &yer)
+    : Sayfa(yer), m(yer.baglam), m_sayfa(yer.sekme), m_cubuk(yer.arama)
 {
+    Mesgul()->setObjectName(QStringLiteral("gifstokara"));
     auto *layout = new QVBoxLayout(m_sayfa);
     layout->setContentsMargins(0, 0, 0, 0);
     cxGrid1 = new platform::GridView(Kolonlar(), m_sayfa);
@@ -238,11 +237,14 @@ StokListesi::StokListesi(const SayfaBaglami &baglam, QWidget *sayfa, AramaCubugu
     });
 
     popstok = new QMenu(cxGrid1);
+    popstok->setObjectName(QStringLiteral("popstok"));
     QAction *s2 = popstok->addAction(QStringLiteral("Sepete Ekle"));
+    s2->setObjectName(QStringLiteral("S2"));
     popstok->addSeparator();
     popstok->addAction(QStringLiteral("Sipariş Bakiyeleriniz")); // no action of its own
     popstok->addSeparator();
     QAction *s3 = popstok->addAction(QStringLiteral("Siparişleri Göster"));
+    s3->setObjectName(QStringLiteral("S3"));
     cxGrid1->SetContextMenu(popstok);
     connect(s2, &QAction::triggered, this, [this] {
         if (cxGrid1->FocusedSourceRow() >= 0)
@@ -278,7 +280,7 @@ StokListesi::StokListesi(const SayfaBaglami &baglam, QWidget *sayfa, AramaCubugu
     // The disabled search box is the one "search running" flag.
     SekmeYukleme::Sayfa arama;
     arama.grid = m_cubuk.araedit;
-    arama.mesgul = m_cubuk.gifstokara;
+    arama.mesgul = Mesgul();
     const auto odakla = [edit = QPointer<QLineEdit>(m_cubuk.araedit)] {
         if (edit) {
             edit->selectAll();
@@ -293,18 +295,20 @@ StokListesi::StokListesi(const SayfaBaglami &baglam, QWidget *sayfa, AramaCubugu
             return;
         const int count = rows->RecordCount();
         self->cxGrid1->SetDataSet(std::move(rows));
-        self->Baslik(sayfakiti::SayiliBaslik(count, kStokListesi));
+        self->Sayac(count);
     };
     arama.basarisiz = [self, odakla] {
         odakla();
         if (!self)
             return;
         self->cxGrid1->SetDataSet(std::make_unique<platform::DataSet>());
-        self->Baslik(kStokListesi);
+        self->BasligaDon();
     };
     m_arama = std::make_unique<SekmeYukleme>(std::move(arama));
     connect(m_cubuk.SpeedButton2, &QToolButton::clicked, this, &StokListesi::SpeedButton2Click);
     connect(m_cubuk.SpeedButton1, &QToolButton::clicked, this, &StokListesi::SpeedButton1Click);
+    // An advert's or an announcement's target.
+    connect(Olaylar(), &SayfaOlaylari::StokAra, this, &StokListesi::Ara);
 }
 
 bool StokListesi::Araniyor() const
@@ -331,15 +335,15 @@ bool StokListesi::eventFilter(QObject *watched, QEvent *event)
 
 StokListesi::~StokListesi() = default;
 
-void StokListesi::Baslik(const QString &caption)
+QIcon StokListesi::Resim() const
 {
-    sayfakiti::SekmeBasligi(m_sayfa, caption);
+    return platform::pictures::Tab(0);
 }
 
 void StokListesi::SatirAc(int sourceRow)
 {
-    if (platform::DataSet *stok = cxGrid1->Data(); stok && m_acici)
-        m_acici->ListeCiftTik(KaynakListe::Stok, *stok, OdakStokno(*stok, sourceRow));
+    if (platform::DataSet *stok = cxGrid1->Data())
+        emit SatirAcilsin(KaynakListe::Stok, stok, OdakStokno(*stok, sourceRow));
 }
 
 void StokListesi::SpeedButton2Click()
@@ -383,7 +387,7 @@ void StokListesi::SpeedButton1Click()
         return;
     if (cxGrid1->Data() && cxGrid1->Data()->Active()) {
         cxGrid1->SetDataSet(std::make_unique<platform::DataSet>());
-        Baslik(kStokListesi);
+        BasligaDon();
     }
     sayfakiti::SekmeyeGec(m_sayfa);
     cxGrid1->ClearFilters();
@@ -396,7 +400,7 @@ void StokListesi::Sifirla()
 {
     if (cxGrid1->Data() && cxGrid1->Data()->Active())
         cxGrid1->SetDataSet(std::make_unique<platform::DataSet>());
-    Baslik(QStringLiteral("0=Stok Listesi"));
+    Sayac(0);
     sayfakiti::SekmeyeGec(m_sayfa);
     m_cubuk.araedit->selectAll();
     m_cubuk.araedit->setFocus();

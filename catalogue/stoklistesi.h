@@ -1,22 +1,17 @@
 #pragma once
 
+#include "catalogue/sepetsatiracici.h"
 #include "platform/columnlayout.h"
-#include "session/common/sayfakiti.h"
+#include "session/common/sayfa.h"
 
 #include <QLocale>
-#include <QObject>
-#include <QPointer>
 #include <memory>
+#include <optional>
 
-class QLineEdit;
 class QMenu;
-class QToolButton;
-class QWidget;
 class SekmeYukleme;
-class SepetSatirAcici;
 
 namespace platform {
-class BusyIndicator;
 class DataSet;
 class GridView;
 } // namespace platform
@@ -24,24 +19,23 @@ class GridView;
 // The stock list page and the search bar that fills it: Turkish letters folded as they are
 // typed, at least three letters, the search on a worker with the box disabled as the one
 // "search running" flag, the row count on the tab caption, the narrow/wide layout at 1152 px.
-class StokListesi : public QObject
+class StokListesi : public Sayfa
 {
     Q_OBJECT
 
 public:
-    // The search bar's parts, which live in the main window's header.
-    struct AramaCubugu
-    {
-        QLineEdit *araedit;
-        QToolButton *SpeedButton2; // "Ara"
-        QToolButton *SpeedButton1; // "Temizle"
-        platform::BusyIndicator *gifstokara;
-    };
-    // `sayfa` is the tab page (sstoklistesi); the main window's width picks the layout.
-    // `acici` opens the stock detail dialog for a row (double click, "Sepete Ekle").
-    StokListesi(const SayfaBaglami &baglam, QWidget *sayfa, AramaCubugu cubuk,
-                SepetSatirAcici *acici, QObject *parent = nullptr);
+    // The search bar is the main window's; its width picks the layout.
+    explicit StokListesi(const SayfaYeri &yer);
     ~StokListesi() override;
+
+    QString Ad() const override { return QStringLiteral("sstoklistesi"); }
+    QString Baslik() const override { return QStringLiteral("Stok Listesi"); }
+    QIcon Resim() const override;
+    // The list loads on a search, never on show.
+    Yukleme NeZamanYuklenir() const override { return Yukleme::Kendisi; }
+    void MusteriTipiKurallari(int musteriTipi) override;
+    // Another customer: the old customer's prices go.
+    void CariDegisti() override { Sifirla(); }
 
     static platform::ColumnLayout Kolonlar();
     static platform::ColumnRules MusteriTipiKolonlari();
@@ -51,16 +45,12 @@ public:
     static QString FiyatBilgisi(const platform::DataSet &data, int row,
                                 const QLocale &locale = QLocale());
 
-    platform::GridView *cxGrid1;
-    QMenu *popstok;
-
     void SpeedButton2Click(); // "Ara"
     void SpeedButton1Click(); // "Temizle"
     void AramaBaslat();       // Enter in the search box
     // Entry points of other pages: search for a text; empty the list after a customer switch.
     void Ara(const QString &text);
     void Sifirla();
-    void MusteriTipiKurallari(int musteriTipi);
     void cxGrid1Resize();
     bool Araniyor() const;
 
@@ -70,17 +60,19 @@ public:
 signals:
     // "Siparişleri Göster": the order movements of the row's item.
     void SiparisleriGoster(int stokno);
+    // A double click or "Sepete Ekle": the stock detail dialog for the focused row's item
+    // (nothing without a focused row).
+    void SatirAcilsin(KaynakListe kaynak, platform::DataSet *liste, std::optional<int> odakStokno);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Baslik(const QString &caption);
-
     SayfaBaglami m;
     bool m_kdvDahilGizli = false; // the user hid KDVDAHIL through the column chooser
     QWidget *m_sayfa;
     AramaCubugu m_cubuk;
-    SepetSatirAcici *m_acici;
+    platform::GridView *cxGrid1;
+    QMenu *popstok;
     std::unique_ptr<SekmeYukleme> m_arama;
 };

@@ -1,8 +1,9 @@
 #include "duyurular.h"
 
+#include "common/contract/mobilstokunit.h"
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "common/contract/mobilstokunit.h"
+#include "platform/pictures.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
 #include "session/common/utils.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum Kolon { Resim, Baslik, Arama };
+enum Kolon { ResimKolonu, BaslikKolonu, AramaKolonu };
 constexpr int kResimRolu = Qt::UserRole + 1;
 
 // Draws a row's picture fitted into its cell; the picture is decoded once when the row is made.
@@ -42,11 +43,10 @@ public:
 
 } // namespace
 
-Duyurular::Duyurular(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyIndicator *gifduyuru,
-                     ReklamHedefleri hedefler, QObject *parent)
-    : QObject(parent), m(baglam), m_sayfa(sayfa), m_mesgul(gifduyuru),
-      m_hedefler(std::move(hedefler))
+Duyurular::Duyurular(const SayfaYeri &yer, ReklamHedefleri hedefler)
+    : Sayfa(yer), m(yer.baglam), m_sayfa(yer.sekme), m_hedefler(std::move(hedefler))
 {
+    Mesgul()->setObjectName(QStringLiteral("gifduyuru"));
     auto *layout = new QVBoxLayout(m_sayfa);
     layout->setContentsMargins(0, 0, 0, 0);
     cxGridduyuru = new QTableWidget(0, 3, m_sayfa);
@@ -56,16 +56,16 @@ Duyurular::Duyurular(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyI
     cxGridduyuru->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     cxGridduyuru->verticalHeader()->setDefaultSectionSize(405);
     cxGridduyuru->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    cxGridduyuru->setColumnWidth(Resim, 605);
-    cxGridduyuru->setColumnHidden(Baslik, true);
-    cxGridduyuru->setColumnHidden(Arama, true);
+    cxGridduyuru->setColumnWidth(ResimKolonu, 605);
+    cxGridduyuru->setColumnHidden(BaslikKolonu, true);
+    cxGridduyuru->setColumnHidden(AramaKolonu, true);
     cxGridduyuru->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     cxGridduyuru->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridduyuru->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGridduyuru->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGridduyuru->setFocusPolicy(Qt::ClickFocus); // no focus rectangle
     cxGridduyuru->setShowGrid(false);
-    cxGridduyuru->setItemDelegateForColumn(Resim, new ResimHucresi(cxGridduyuru));
+    cxGridduyuru->setItemDelegateForColumn(ResimKolonu, new ResimHucresi(cxGridduyuru));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     cxGridduyuru->setFont(font);
@@ -74,9 +74,13 @@ Duyurular::Duyurular(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyI
             [this] { cxGridduyuruBandedDuyuruDblClick(); });
     SekmeYukleme::Sayfa yukleme;
     yukleme.grid = cxGridduyuru;
-    yukleme.mesgul = m_mesgul;
+    yukleme.mesgul = Mesgul();
     m_yukleme = std::make_unique<SekmeYukleme>(std::move(yukleme));
-    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { sTabSheetduyuruShow(); });
+}
+
+QIcon Duyurular::Resim() const
+{
+    return platform::pictures::Tab(6);
 }
 
 Duyurular::~Duyurular() = default;
@@ -118,9 +122,9 @@ void Duyurular::Doldur(const std::vector<Duyuru> &duyurular)
         const Duyuru &d = duyurular[size_t(row)];
         auto *resim = new QTableWidgetItem;
         resim->setData(kResimRolu, d.resim);
-        cxGridduyuru->setItem(row, Resim, resim);
-        cxGridduyuru->setItem(row, Baslik, new QTableWidgetItem(d.baslik));
-        cxGridduyuru->setItem(row, Arama, new QTableWidgetItem(d.arama));
+        cxGridduyuru->setItem(row, ResimKolonu, resim);
+        cxGridduyuru->setItem(row, BaslikKolonu, new QTableWidgetItem(d.baslik));
+        cxGridduyuru->setItem(row, AramaKolonu, new QTableWidgetItem(d.arama));
     }
 }
 
@@ -129,7 +133,7 @@ void Duyurular::cxGridduyuruBandedDuyuruDblClick()
     const int row = cxGridduyuru->currentRow();
     if (row < 0)
         return;
-    const QTableWidgetItem *hedef = cxGridduyuru->item(row, Arama);
+    const QTableWidgetItem *hedef = cxGridduyuru->item(row, AramaKolonu);
     if (hedef)
         HedefeGit(hedef->text(), m_hedefler);
 }

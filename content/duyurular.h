@@ -1,25 +1,19 @@
 #pragma once
 
 #include "content/acilisreklamu.h"
-#include "session/common/sayfakiti.h"
+#include "session/common/sayfa.h"
 
 #include <QImage>
-#include <QObject>
 #include <memory>
 #include <vector>
 
 class QTableWidget;
 class SekmeYukleme;
-class QWidget;
 class TServerMethods1Client;
-
-namespace platform {
-class BusyIndicator;
-}
 
 // The "Duyurular" tab: the wholesaler's announcements as large pictures, one per row, in the
 // server's order, rebuilt on every show; a double click follows an announcement's target.
-class Duyurular : public QObject
+class Duyurular : public Sayfa
 {
     Q_OBJECT
 
@@ -32,9 +26,14 @@ public:
         QString arama; // the target, as the server gave it
     };
 
-    Duyurular(const SayfaBaglami &baglam, QWidget *sayfa, platform::BusyIndicator *gifduyuru,
-              ReklamHedefleri hedefler, QObject *parent = nullptr);
+    // `hedefler` are where a double click on an announcement leads.
+    Duyurular(const SayfaYeri &yer, ReklamHedefleri hedefler);
     ~Duyurular() override;
+
+    QString Ad() const override { return QStringLiteral("sTabSheetduyuru"); }
+    QString Baslik() const override { return QStringLiteral("Duyurular"); }
+    QIcon Resim() const override;
+    void Yukle() override { sTabSheetduyuruShow(); }
 
     void sTabSheetduyuruShow(); // loads in the background
     void cxGridduyuruBandedDuyuruDblClick();
@@ -42,15 +41,13 @@ public:
     void Doldur(const std::vector<Duyuru> &duyurular);
     bool Yukleniyor() const;
 
-    QTableWidget *cxGridduyuru;
-
 private:
     // The background part of the load: the announcements with their pictures decoded.
     static void DuyurulariGetir(TServerMethods1Client &proxy, std::vector<Duyuru> &gelen);
 
     SayfaBaglami m;
     QWidget *m_sayfa;
-    platform::BusyIndicator *m_mesgul;
     ReklamHedefleri m_hedefler;
+    QTableWidget *cxGridduyuru;
     std::unique_ptr<SekmeYukleme> m_yukleme;
 };

@@ -2,15 +2,15 @@
 
 #include "bakiyesiparisleru.h"
 
+#include "platform/pictures.h"
 #include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgisi *sbilgi,
-                                   QWidget *sayfa, QObject *parent)
-    : QObject(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_sayfa(sayfa)
+BakiyelerSekmesi::BakiyelerSekmesi(const SayfaYeri &yer)
+    : Sayfa(yer), m(yer.baglam), m_sayfa(yer.sekme)
 {
     // A short window scrolls the tab rather than leave the list a row or two.
     m_icerik = sayfakiti::KaydirilanIcerik(m_sayfa);
@@ -28,13 +28,18 @@ BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgi
     });
 }
 
+QIcon BakiyelerSekmesi::Resim() const
+{
+    return platform::pictures::Tab(7);
+}
+
 void BakiyelerSekmesi::Goruldu()
 {
     Gizlendi();
     m_form = new Tbakiyesiparisler(m_icerik);
     m_form->setWindowFlags(Qt::Widget); // a part of the tab, not a window of its own
-    m_form->bagim = m_bagc;
-    m_form->bilgi = m_sbilgi;
+    m_form->bagim = m.bagc;
+    m_form->bilgi = m.sbilgi;
     m_form->KolonlariAyarla(BakiyeYeri::Sekme);
     m_form->SekmeyeYerles();
     if (!HatasiGosterilerek([this] { m_form->BakiyeAlalim(); })) {

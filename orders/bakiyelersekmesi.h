@@ -1,24 +1,23 @@
 #pragma once
 
-#include <QObject>
+#include "session/common/sayfa.h"
 
-class QWidget;
 class Tbakiyesiparisler;
-class TSonucBilgisi;
-
-namespace platform {
-class Connection;
-} // namespace platform
 
 // The "Bakiyeler" tab: a new back-order list is built and loaded each time the tab is shown,
 // and freed when another tab is.
-class BakiyelerSekmesi : public QObject
+class BakiyelerSekmesi : public Sayfa
 {
     Q_OBJECT
 
 public:
-    BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgisi *sbilgi, QWidget *sayfa,
-                     QObject *parent = nullptr);
+    explicit BakiyelerSekmesi(const SayfaYeri &yer);
+
+    QString Ad() const override { return QStringLiteral("sTabbakiyeler"); }
+    QString Baslik() const override { return QStringLiteral("Bakiyeler"); }
+    QIcon Resim() const override;
+    // Built at once on every showing and freed on leaving: its own show handling.
+    Yukleme NeZamanYuklenir() const override { return Yukleme::Kendisi; }
 
     Tbakiyesiparisler *Form() const { return m_form; }
 
@@ -26,8 +25,7 @@ private:
     void Goruldu();
     void Gizlendi();
 
-    platform::Connection *m_bagc;
-    const TSonucBilgisi *m_sbilgi;
+    SayfaBaglami m;
     QWidget *m_sayfa;
     QWidget *m_icerik;                   // the tab page's scrolling content
     Tbakiyesiparisler *m_form = nullptr; // a child of the tab page while shown

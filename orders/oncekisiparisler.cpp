@@ -6,21 +6,22 @@
 #include "siparissatirlari.h"
 #include "tumsiparisleru.h"
 
-#include "platform/busyindicator.h"
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
+#include "platform/busyindicator.h"
 #include "platform/gridview.h"
+#include "platform/pictures.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sekmeyukleme.h"
-#include "common/records/baglantiu.h"
 
 #include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
 
-OncekiSiparisler::OncekiSiparisler(const SayfaBaglami &baglam, QWidget *sayfa,
-                                   platform::BusyIndicator *gifoncekiler, QObject *parent)
-    : QObject(parent), m(baglam), m_sayfa(sayfa)
+OncekiSiparisler::OncekiSiparisler(const SayfaYeri &yer)
+    : Sayfa(yer), m(yer.baglam), m_sayfa(yer.sekme)
 {
+    Mesgul()->setObjectName(QStringLiteral("gifoncekiler"));
     auto *layout = new QVBoxLayout(m_sayfa);
     layout->setContentsMargins(0, 0, 0, 0);
     cxGrid3 = new platform::GridView(siparissatirlari::OncekiKolonlari(), m_sayfa);
@@ -47,7 +48,7 @@ OncekiSiparisler::OncekiSiparisler(const SayfaBaglami &baglam, QWidget *sayfa,
 
     SekmeYukleme::Sayfa yukleme;
     yukleme.grid = cxGrid3;
-    yukleme.mesgul = gifoncekiler;
+    yukleme.mesgul = Mesgul();
     // The page may be gone when a load ends.
     yukleme.yuklendi =
         [grid = QPointer<platform::GridView>(cxGrid3)](std::unique_ptr<platform::DataSet> rows) {
@@ -59,7 +60,16 @@ OncekiSiparisler::OncekiSiparisler(const SayfaBaglami &baglam, QWidget *sayfa,
             grid->SetColumnWidth(QStringLiteral("ALANNOTU"), 200);
         };
     m_yukleme = std::make_unique<SekmeYukleme>(std::move(yukleme));
-    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { soncekiShow(); });
+    sayfakiti::Adlandir({{poponceki, "poponceki"},
+                         {s1, "S1"},
+                         {bakiyeler, "SipariBakiyeleriniz1"},
+                         {t1, "T1"},
+                         {tekrar, "TekrarSiparisVer"}});
+}
+
+QIcon OncekiSiparisler::Resim() const
+{
+    return platform::pictures::Tab(2);
 }
 
 OncekiSiparisler::~OncekiSiparisler() = default;
@@ -84,7 +94,7 @@ void OncekiSiparisler::S1Click()
     if (row < 0 || !liste || row >= liste->RecordCount())
         return;
     SiparisIncele(m, int(liste->FieldByName(QStringLiteral("IDNO")).IntAt(row)),
-                  [this] { emit SepetDegisti(); });
+                  [this] { emit Olaylar()->SepetDegisti(); });
 }
 
 void OncekiSiparisler::TekrarSiparisVerClick()
@@ -94,7 +104,7 @@ void OncekiSiparisler::TekrarSiparisVerClick()
     if (row < 0 || !liste || row >= liste->RecordCount())
         return;
     TekrarSiparisVer(m, int(liste->FieldByName(QStringLiteral("IDNO")).IntAt(row)),
-                     [this] { emit SepetDegisti(); });
+                     [this] { emit Olaylar()->SepetDegisti(); });
 }
 
 void OncekiSiparisler::SipariBakiyeleriniz1Click()

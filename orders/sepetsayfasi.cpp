@@ -6,11 +6,12 @@
 #include "siparisgonder.h"
 
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
 #include "platform/gridview.h"
+#include "platform/pictures.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -126,9 +127,8 @@ platform::ColumnRules SepetSayfasi::MusteriTipiKolonlari()
     };
 }
 
-SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit *araedit,
-                           QObject *parent)
-    : QObject(parent), m(baglam), m_sayfa(sayfa), m_araedit(araedit)
+SepetSayfasi::SepetSayfasi(const SayfaYeri &yer)
+    : Sayfa(yer), m(yer.baglam), m_sayfa(yer.sekme), m_araedit(yer.arama.araedit)
 {
     // A short window scrolls the page rather than leave the list a row or two.
     QWidget *icerik = sayfakiti::KaydirilanIcerik(m_sayfa);
@@ -246,10 +246,33 @@ SepetSayfasi::SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit
     connect(Button5, &QPushButton::clicked, this, &SepetSayfasi::Button5Click);
     connect(Button2, &QPushButton::clicked, this, &SepetSayfasi::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &SepetSayfasi::Button1Click);
-    sayfakiti::GosterilinceYukle(m_sayfa, this, [this] { ssepetShow(); });
     sayfakiti::GenislikKuraliBagla(*cxGrid2);
     m_uyari = std::make_unique<CariBakiyeUyari>(lbluyarbakiye);
     SepetToplamHesapla();
+    // Lines went into the basket from elsewhere: a past order repeated, the quick order.
+    connect(Olaylar(), &SayfaOlaylari::SepetDegisti, this, &SepetSayfasi::SepetYukle);
+    sayfakiti::Adlandir({{Button4, "Button4"},
+                         {Button5, "Button5"},
+                         {lbluyarbakiye, "lbluyarbakiye"},
+                         {aciklamagir, "aciklamagir"},
+                         {aratoplaml, "aratoplaml"},
+                         {Label4, "Label4"},
+                         {indiriml, "indiriml"},
+                         {nettutarl, "nettutarl"},
+                         {Label6, "Label6"},
+                         {vergil, "vergil"},
+                         {geneltoplaml, "geneltoplaml"},
+                         {Button1, "Button1"},
+                         {Button2, "Button2"},
+                         {PopupMenu1, "PopupMenu1"},
+                         {degistir, "Deitir1"},
+                         {sil, "SatrSil1"},
+                         {hepsi, "HepsiniSil1"}});
+}
+
+QIcon SepetSayfasi::Resim() const
+{
+    return platform::pictures::Tab(1);
 }
 
 SepetSayfasi::~SepetSayfasi() = default;
@@ -271,7 +294,7 @@ void SepetSayfasi::SepetYukle()
     SayiBicimle(*rows);
     const int count = rows->RecordCount();
     cxGrid2->SetDataSet(std::move(rows));
-    sayfakiti::SekmeBasligi(m_sayfa, sayfakiti::SayiliBaslik(count, QStringLiteral("Sepet")));
+    Sayac(count);
     SepetToplamHesapla();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/columnlayout.h"
-#include "session/common/sayfakiti.h"
+#include "session/common/sayfa.h"
 
-#include <QObject>
 #include <memory>
 
 class CariBakiyeUyari;
@@ -12,7 +11,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QWidget;
 
 namespace platform {
 class DataSet;
@@ -23,23 +21,56 @@ class GridView;
 // server line by line, deleting a line or the whole basket, the totals of the selected lines,
 // the account warning, the Excel export and sending the selected lines as an order.
 //
-// This is the example page: a column layout and its customer-type rules as tables, the page
-// context, every server call through SunucuCagrisi, the page kit for the caption, the load on
-// show, the width rule and the Excel save.
-class SepetSayfasi : public QObject
+// This is the example page: the page contract (Sayfa), a column layout and its customer-type
+// rules as tables, every server call through SunucuCagrisi, the page kit for the width rule and
+// the Excel save.
+class SepetSayfasi : public Sayfa
 {
     Q_OBJECT
 
 public:
-    // `sayfa` is the tab page (ssepet) the page fills; `araedit` is focused again after
-    // "Hepsini Seç".
-    SepetSayfasi(const SayfaBaglami &baglam, QWidget *sayfa, QLineEdit *araedit,
-                 QObject *parent = nullptr);
+    // The search box is focused again after "Hepsini Seç".
+    explicit SepetSayfasi(const SayfaYeri &yer);
     ~SepetSayfasi() override;
+
+    QString Ad() const override { return QStringLiteral("ssepet"); }
+    QString Baslik() const override { return QStringLiteral("Sepet"); }
+    QIcon Resim() const override;
+    void MusteriTipiKurallari(int musteriTipi) override;
+    void Yukle() override { ssepetShow(); }
+    // Another customer's basket.
+    void CariDegisti() override { SepetYukle(); }
 
     static platform::ColumnLayout Kolonlar();
     static platform::ColumnRules MusteriTipiKolonlari();
 
+    platform::DataSet *sepet() const; // null before the first load
+
+    void SepetYukle();
+    void SepetToplamHesapla();
+    bool SatirSecimGuncelle(int sirano, int secim);
+    void Deitir1Click();
+    void SatrSil1Click();
+    void HepsiniSil1Click();
+    void Button4Click() { HepsiniIsaretle(1); }
+    void Button5Click() { HepsiniIsaretle(0); }
+    void Button1Click(); // "Gönder": the selected lines as an order
+    void Button2Click(); // "Excel Kaydet"
+    void ssepetShow();
+
+signals:
+    // Open this basket line in the stock detail dialog.
+    void SatirAc(int sirano);
+
+private:
+    void HepsiniIsaretle(int value);
+    void Isaretle(int row, int value);
+    // Turns one line's mark (the double click on "Seç", or Space on the line).
+    void SecimiCevir(int row);
+
+    SayfaBaglami m;
+    QWidget *m_sayfa;
+    QLineEdit *m_araedit;
     platform::GridView *cxGrid2;
     QMenu *PopupMenu1;
     QPushButton *Button4; // "Hepsini Seç"
@@ -55,34 +86,5 @@ public:
     QLabel *geneltoplaml;
     QPushButton *Button1; // "Gönder"
     QPushButton *Button2; // "Excel Kaydet"
-
-    platform::DataSet *sepet() const; // null before the first load
-
-    void SepetYukle();
-    void SepetToplamHesapla();
-    bool SatirSecimGuncelle(int sirano, int secim);
-    void Deitir1Click();
-    void SatrSil1Click();
-    void HepsiniSil1Click();
-    void Button4Click() { HepsiniIsaretle(1); }
-    void Button5Click() { HepsiniIsaretle(0); }
-    void Button1Click(); // "Gönder": the selected lines as an order
-    void Button2Click(); // "Excel Kaydet"
-    void ssepetShow();
-    void MusteriTipiKurallari(int musteriTipi);
-
-signals:
-    // Open this basket line in the stock detail dialog.
-    void SatirAc(int sirano);
-
-private:
-    void HepsiniIsaretle(int value);
-    void Isaretle(int row, int value);
-    // Turns one line's mark (the double click on "Seç", or Space on the line).
-    void SecimiCevir(int row);
-
-    SayfaBaglami m;
-    QWidget *m_sayfa;
-    QLineEdit *m_araedit;
     std::unique_ptr<CariBakiyeUyari> m_uyari;
 };

@@ -35,6 +35,12 @@ std::pair<QTabWidget *, int> Sekme(QWidget *sayfa)
 
 namespace sayfakiti {
 
+void Adlandir(std::initializer_list<std::pair<QObject *, const char *>> adlar)
+{
+    for (const auto &[nesne, ad] : adlar)
+        nesne->setObjectName(QLatin1String(ad));
+}
+
 QString SayiliBaslik(int adet, const QString &ad)
 {
     return QString::number(adet) + QLatin1Char('=') + ad;

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QObject;
 class QTabWidget;
@@ -34,6 +36,10 @@ struct SayfaBaglami
 // helper (SunucuCagrisi), the tab load (SekmeYukleme) and the shared grid with its column
 // layout and customer-type rules.
 namespace sayfakiti {
+
+// Gives each object the name it is known by (its member's name): how tests and the window's
+// own code find a page's or a dialog's widgets.
+void Adlandir(std::initializer_list<std::pair<QObject *, const char *>> adlar);
 
 // "5=Sepet": the row count before the page's name, as the tab captions show it.
 QString SayiliBaslik(int adet, const QString &ad);

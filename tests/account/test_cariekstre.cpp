@@ -6,15 +6,16 @@
 
 #include "appserver/accounts/cardpayment.h"
 #include "appserver/accounts/statement.h"
-#include "platform/busyindicator.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/numberformat.h"
+#include "common/records/baglantiu.h"
+#include "platform/busyindicator.h"
+#include "platform/connection.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 #include "support/bekle.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 
@@ -64,6 +65,10 @@ private:
     QByteArray m_dekontPdf;
     std::unique_ptr<testsupport::PageRig> m_rig;
     CariEkstre *m_page = nullptr;
+    platform::GridView *Grid() const
+    {
+        return testsupport::Bul<platform::GridView>(m_rig->Window(), "cxGrid5");
+    }
 };
 
 void TestCariEkstre::initTestCase()
@@ -132,16 +137,14 @@ void TestCariEkstre::initTestCase()
 void TestCariEkstre::init()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(),
-                                                   QStringLiteral("Cari Ekstre"));
+    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection());
     {
         platform::Connection c = m_server->connection();
         c.Open();
         TServerMethods1Client proxy(&c);
         m_rig->bilgi.Kopyala(*proxy.BuyukGetir("DEMO-PC-0000"));
     }
-    m_page = new CariEkstre(m_rig->Baglam(), m_rig->Page(),
-                            new platform::BusyIndicator(&m_rig->Window()), &m_rig->Window());
+    m_page = m_rig->Ekle<CariEkstre>();
     m_rig->Show();
 }
 
@@ -196,14 +199,14 @@ void TestCariEkstre::showsTheRunningBalanceInTheServersOrder()
     TServerMethods1Client proxy(&c);
     QCOMPARE(QString::number(bakiye, 'f', 2), proxy.CariDurumVer(m_rig->bilgi.CARINO()));
 
-    QCOMPARE(m_page->cxGrid5->FooterText("BORC"),
+    QCOMPARE(Grid()->FooterText("BORC"),
              platform::FormatFloat(QStringLiteral("#,###,##0.00"), borc));
-    QCOMPARE(m_page->cxGrid5->FooterText("ALACAK"),
+    QCOMPARE(Grid()->FooterText("ALACAK"),
              platform::FormatFloat(QStringLiteral("#,###,##0.00"), alacak));
-    QVERIFY(!m_page->cxGrid5->Table().isSortingEnabled());
-    QVERIFY(m_page->cxGrid5->isEnabled());
-    QVERIFY(!m_page->cxGrid5->IsColumnVisible("IDNO"));
-    QVERIFY(!m_page->cxGrid5->IsColumnOffered("CARINO"));
+    QVERIFY(!Grid()->Table().isSortingEnabled());
+    QVERIFY(Grid()->isEnabled());
+    QVERIFY(!Grid()->IsColumnVisible("IDNO"));
+    QVERIFY(!Grid()->IsColumnOffered("CARINO"));
     QCOMPARE(m_rig->Caption(), QStringLiteral("Cari Ekstre"));
 }
 
@@ -212,7 +215,7 @@ void TestCariEkstre::opensTheInvoiceBehindARow()
     Yukle();
     const int row = Satir([](const QString &t, const QString &) { return t.contains("Fatura"); });
     QVERIFY(row >= 0);
-    m_page->cxGrid5->SetFocusedSourceRow(row);
+    Grid()->SetFocusedSourceRow(row);
     QString gorulen;
     bool dolu = false;
     testsupport::AcilincaYap<Tayrinti_fatura>(this, [&](Tayrinti_fatura &f) {
@@ -265,8 +268,8 @@ void TestCariEkstre::opensACollectionWithoutAReceipt()
                       .join(QLatin1Char('|'));
         f.close();
     });
-    m_page->cxGrid5->SetFocusedSourceRow(row);
-    emit m_page->cxGrid5->DoubleClicked(row, QStringLiteral("TURADI"));
+    Grid()->SetFocusedSourceRow(row);
+    emit Grid()->DoubleClicked(row, QStringLiteral("TURADI"));
     QCOMPARE(gorulen, QStringList({QStringLiteral("Evrak Ayrıntı"), "0", "0", Alan("ALACAK", row)})
                           .join(QLatin1Char('|')));
 }
@@ -294,7 +297,7 @@ void TestCariEkstre::savesAndOpensTheCardPaymentReceipt()
         f.belgeyaz->click();
         f.close();
     });
-    m_page->cxGrid5->SetFocusedSourceRow(row);
+    Grid()->SetFocusedSourceRow(row);
     m_page->H1Click();
     QCOMPARE(gorulen, QStringLiteral("%1|1").arg(m_dekontNo));
     QFile pdf(dosya);
@@ -315,7 +318,7 @@ void TestCariEkstre::opensNothingForOtherMovements()
         acildi = true;
         d.close();
     });
-    m_page->cxGrid5->SetFocusedSourceRow(row);
+    Grid()->SetFocusedSourceRow(row);
     m_page->H1Click();
     QTest::qWait(50);
     QVERIFY(!acildi);
@@ -332,7 +335,7 @@ void TestCariEkstre::tellsTheUserWhenTheServerIsAway()
     QCOMPARE(Shell().messages[0].text, kBaglantiKurulamiyor);
     QCOMPARE(Shell().messages[0].kind, 1);
     QVERIFY(!m_page->EKSTRE());
-    QVERIFY(m_page->cxGrid5->isEnabled());
+    QVERIFY(Grid()->isEnabled());
 }
 
 QTEST_MAIN(TestCariEkstre)

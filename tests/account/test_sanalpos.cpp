@@ -1,9 +1,9 @@
 #include "account/sanalpos.h"
 
+#include "common/records/baglantiu.h"
 #include "platform/connection.h"
 #include "platform/deployment.h"
 #include "platform/httpget.h"
-#include "common/records/baglantiu.h"
 #include "support/bekle.h"
 #include "support/demoserver.h"
 #include "support/pagerig.h"
@@ -107,11 +107,14 @@ void TestSanalPos::opensThePageWhereThisMachineCan()
     platform::Connection baglanti = server.connection();
     if (bakiye == QLatin1String("x"))
         baglanti.SetParam(QStringLiteral("Port"), QStringLiteral("1"));
-    testsupport::PageRig rig(baglanti, QStringLiteral("Sanal Pos"));
+    testsupport::PageRig rig(baglanti);
     rig.bilgi.SetCARINO(1021);
     rig.bilgi.SetCariAdi(QStringLiteral("A&B OTO"));
-    QWidget *stokListesi = rig.Pages().widget(1);
-    auto *page = new SanalPosSayfasi(rig.Baglam(), rig.Page(), stokListesi, &rig.Window());
+    auto *page = rig.Ekle<SanalPosSayfasi>();
+    // Where the page sends the user: the main window switches to the tab of that name.
+    QStringList gidilen;
+    QObject::connect(&rig.Olaylar(), &SayfaOlaylari::SekmeyeGit, &rig.Window(),
+                     [&](const QString &ad) { gidilen << ad; });
     QList<QUrl> gomuluAcilan;
     page->SetGomuluTarayici(
         gomulu ? SanalPosSayfasi::GomuluTarayici([&](const QUrl &u) { gomuluAcilan << u; })
@@ -136,7 +139,7 @@ void TestSanalPos::opensThePageWhereThisMachineCan()
                                                                  : "external elsewhere");
     for (const platform::MessageRequest &m : rig.Shell().messages)
         gorulen << QStringLiteral("%1:%2").arg(m.kind).arg(m.text);
-    if (rig.Pages().currentWidget() == stokListesi)
+    if (gidilen == QStringList{QStringLiteral("sstoklistesi")})
         gorulen << QStringLiteral("back");
     QCOMPARE(gorulen.join(QLatin1Char('|')), sonuc);
     if (bakiye != QLatin1String("x"))

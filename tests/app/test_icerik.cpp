@@ -1,14 +1,15 @@
 #include "app/icerikyukleyici.h"
 #include "app/unit1.h"
 
+#include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
 #include "content/acilisreklamu.h"
 #include "platform/callbackchannel.h"
 #include "platform/connection.h"
-#include "common/core/dataset.h"
 #include "platform/marquee/marqueecollection.h"
 #include "platform/marquee/realtimemarquee.h"
 #include "server/proxy/proxim.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 
@@ -21,6 +22,15 @@
 #include <QTimer>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+template <class T> T *W(const QObject &root, const char *name)
+{
+    return testsupport::Bul<T>(root, QLatin1String(name));
+}
+
+} // namespace
 
 // The main window's content from the server: the start-up work, the counters on the tabs, the
 // banners, the opening adverts, and the reload that every server notification brings.
@@ -39,20 +49,23 @@ private slots:
     void everyNotificationReloadsAndShowsTheAdvertsAgain();
 
 private:
-    static void SignIn(TForm1 &form, testsupport::DemoServer &server);
+    // A main window with what the sign-in leaves: the demo dealer's credentials and record.
+    static std::unique_ptr<TForm1> SignedIn(testsupport::DemoServer &server);
     std::unique_ptr<testsupport::ShellGuard> m_shell;
 };
 
-void TestIcerik::SignIn(TForm1 &form, testsupport::DemoServer &server)
+std::unique_ptr<TForm1> TestIcerik::SignedIn(testsupport::DemoServer &server)
 {
-    // What the sign-in leaves: the demo dealer's credentials and session record.
-    form.bagc->SetParam("HostName", "127.0.0.1");
-    form.bagc->SetParam("Port", QString::number(server.port()));
-    form.bagc->SetCredentials("BAYI", "1234", "DEMO-PC-0000");
+    auto bagc = std::make_unique<platform::Connection>();
+    bagc->SetParam("HostName", "127.0.0.1");
+    bagc->SetParam("Port", QString::number(server.port()));
+    bagc->SetCredentials("BAYI", "1234", "DEMO-PC-0000");
+    auto bilgi = std::make_unique<TSonucBilgisi>();
     platform::Connection c = server.connection();
     c.Open();
     TServerMethods1Client proxy(&c);
-    form.sbilgi->Kopyala(*proxy.BuyukGetir("DEMO-PC-0000"));
+    bilgi->Kopyala(*proxy.BuyukGetir("DEMO-PC-0000"));
+    return std::make_unique<TForm1>(std::move(bagc), std::move(bilgi));
 }
 
 void TestIcerik::writesTheCounterCaptions_data()
@@ -96,6 +109,8 @@ void TestIcerik::writesTheCounterCaptions()
 void TestIcerik::appliesTheBannerRules()
 {
     TForm1 form;
+    auto *panel5 = W<QWidget>(form, "Panel5");
+    auto *altBanner = W<TRealTimeMarquee>(form, "RealTimeMarquee1");
     QImage strip(300, 60, QImage::Format_RGB32);
     strip.fill(Qt::red);
     QByteArray bmp;
@@ -105,22 +120,22 @@ void TestIcerik::appliesTheBannerRules()
         strip.save(&buffer, "BMP");
     }
     form.BannerGoster(Banner::Alt, {BannerSonucu::Geldi, bmp});
-    QCOMPARE(form.Panel5->height(), 100); // the picture's 60 and the text line's 40
-    QVERIFY(!form.RealTimeMarquee1->isHidden());
+    QCOMPARE(panel5->height(), 100); // the picture's 60 and the text line's 40
+    QVERIFY(!altBanner->isHidden());
     form.BannerGoster(Banner::Alt, {BannerSonucu::Geldi, QByteArray(10, 'B')});
-    QCOMPARE(form.Panel5->height(), 100); // 10 bytes or fewer: ignored
+    QCOMPARE(panel5->height(), 100); // 10 bytes or fewer: ignored
     form.BannerGoster(Banner::Alt, {BannerSonucu::Degismez, {}});
-    QCOMPARE(form.Panel5->height(), 100);
+    QCOMPARE(panel5->height(), 100);
     form.BannerGoster(Banner::Alt, {BannerSonucu::Yok, {}});
-    QCOMPARE(form.Panel5->height(), 40);
-    QVERIFY(form.RealTimeMarquee1->isHidden());
+    QCOMPARE(panel5->height(), 40);
+    QVERIFY(altBanner->isHidden());
 }
 
 void TestIcerik::startUpLoadsEverythingAndShowsTheAdverts()
 {
     testsupport::DemoServer server;
-    TForm1 form;
-    SignIn(form, server);
+    const std::unique_ptr<TForm1> signedIn = SignedIn(server);
+    TForm1 &form = *signedIn;
     int adverts = 0;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {
@@ -135,27 +150,30 @@ void TestIcerik::startUpLoadsEverythingAndShowsTheAdverts()
     form.BaslangicIsleri();
     QTRY_VERIFY_WITH_TIMEOUT(!form.IcerikYukleniyor(), 20000);
     QCOMPARE(adverts, 1);
-    QCOMPARE(form._acilisadet, 3);
-    const QTabWidget &tabs = *form.sPageControl1;
-    QVERIFY(tabs.tabText(tabs.indexOf(form.ssepet)).endsWith(QStringLiteral("=Sepet")));
-    QCOMPARE(tabs.tabText(tabs.indexOf(form.sTabSheetduyuru)), QStringLiteral("3=Duyurular"));
-    QVERIFY(tabs.tabText(tabs.indexOf(form.sTabbakiyeler)).endsWith(QStringLiteral("=Bakiyeler")));
-    QCOMPARE(form.kayanyazi->Items().Count(), 1); // the demo's ticker text
-    QVERIFY(form.RxGIFAnimator1->movie() && form.RxGIFAnimator1->movie()->isValid());
-    QVERIFY(form.RxGIFAnimator2->height() > 0);
-    QVERIFY(!form.RealTimeMarquee1->isHidden());
+    QCOMPARE(form.AcilisReklamAdedi(), 3);
+    const QTabWidget &tabs = *W<QTabWidget>(form, "sPageControl1");
+    const auto caption = [&](const char *page) {
+        return tabs.tabText(tabs.indexOf(W<QWidget>(form, page)));
+    };
+    QVERIFY(caption("ssepet").endsWith(QStringLiteral("=Sepet")));
+    QCOMPARE(caption("sTabSheetduyuru"), QStringLiteral("3=Duyurular"));
+    QVERIFY(caption("sTabbakiyeler").endsWith(QStringLiteral("=Bakiyeler")));
+    QCOMPARE(W<TRealTimeMarquee>(form, "kayanyazi")->Items().Count(), 1); // the demo's ticker
+    QLabel *baslik = W<QLabel>(form, "RxGIFAnimator1");
+    QVERIFY(baslik->movie() && baslik->movie()->isValid());
+    QVERIFY(W<QLabel>(form, "RxGIFAnimator2")->height() > 0);
+    QVERIFY(!W<TRealTimeMarquee>(form, "RealTimeMarquee1")->isHidden());
     QVERIFY((*m_shell)->messages.isEmpty());
 
     // A strip announced with size 0 after one was shown vanishes.
     form.BannerGoster(Banner::Ust, {BannerSonucu::Yok, {}});
-    QCOMPARE(form.RxGIFAnimator2->height(), 0);
+    QCOMPARE(W<QLabel>(form, "RxGIFAnimator2")->height(), 0);
 }
 
 void TestIcerik::everyNotificationReloadsAndShowsTheAdvertsAgain()
 {
     testsupport::DemoServer server;
-    auto form = std::make_unique<TForm1>();
-    SignIn(*form, server);
+    std::unique_ptr<TForm1> form = SignedIn(server);
     int adverts = 0;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {

@@ -1,9 +1,9 @@
 #include "app/gorunum.h"
 #include "app/unit1.h"
-#include "orders/sepetsayfasi.h"
+#include "common/records/baglantiu.h"
 #include "platform/connection.h"
 #include "session/login/girisformu.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/contrast.h"
 #include "support/recordingshell.h"
 
@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTest>
 
 // Every text that the program colours itself must stay readable on the ground it is drawn on,
@@ -102,26 +103,29 @@ void TestOkunurluk::mainWindowPagesAreReadable_data()
 void TestOkunurluk::mainWindowPagesAreReadable()
 {
     QFETCH(int, type);
-    TForm1 form;
-    form.sbilgi->SetMusteriTipi(type);
+    auto bilgi = std::make_unique<TSonucBilgisi>();
+    bilgi->SetMusteriTipi(type);
+    TForm1 form(nullptr, std::move(bilgi));
     form.MusteriTipiKurallari();
-    form.kullanicilbl->setText(QStringLiteral("BAYI"));
+    testsupport::Bul<QLabel>(form, "kullanicilbl")->setText(QStringLiteral("BAYI"));
     form.resize(1600, 900);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QWidget *page : {form.sstoklistesi, form.ssepet, form.sonceki, form.sccariekstre,
-                          form.syeniler, form.skampanyali, form.sTabSheetduyuru}) {
-        if (!form.SayfaGorunur(page))
+    auto *sayfalar = testsupport::Bul<QTabWidget>(form, "sPageControl1");
+    for (const char *ad : {"sstoklistesi", "ssepet", "sonceki", "sccariekstre", "syeniler",
+                           "skampanyali", "sTabSheetduyuru"}) {
+        if (!form.SayfaGorunur(QLatin1String(ad)))
             continue;
+        QWidget *page = testsupport::Bul<QWidget>(form, QLatin1String(ad));
         {
             // Only the look is under test: the page must not try to load from a server.
-            const QSignalBlocker quiet(form.sPageControl1);
-            form.sPageControl1->setCurrentWidget(page);
+            const QSignalBlocker quiet(sayfalar);
+            sayfalar->setCurrentWidget(page);
         }
         QApplication::processEvents();
         // The warning as a dealer with an overdue balance sees it.
-        form.sepetSayfasi->lbluyarbakiye->setText(
-            QStringLiteral("Vadesi geçmiş bakiyeniz bulunmaktadır"));
+        testsupport::Bul<QLabel>(form, "lbluyarbakiye")
+            ->setText(QStringLiteral("Vadesi geçmiş bakiyeniz bulunmaktadır"));
         const auto findings = testsupport::UnreadableTexts(&form);
         if (qEnvironmentVariableIsSet("OKUNURLUK_RESIM"))
             form.grab().save(

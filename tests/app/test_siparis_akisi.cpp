@@ -1,15 +1,14 @@
 #include "app/unit1.h"
 
-#include "catalogue/sepetsatiracici.h"
 #include "catalogue/stokayarintiu.h"
-#include "catalogue/stoklistesi.h"
+#include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
 #include "orders/onaysipu.h"
 #include "orders/sepetsayfasi.h"
 #include "platform/connection.h"
-#include "common/core/dataset.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 
@@ -63,50 +62,59 @@ void TestSiparisAkisi::findsAddsSelectsAndSendsAnOrder()
 {
     testsupport::DemoServer server(300);
     testsupport::ShellGuard shell;
-    TForm1 form;
-    form.bagc->SetParam("HostName", "127.0.0.1");
-    form.bagc->SetParam("Port", QString::number(server.port()));
+    auto bagc = std::make_unique<platform::Connection>();
+    bagc->SetParam("HostName", "127.0.0.1");
+    bagc->SetParam("Port", QString::number(server.port()));
     // What the sign-in leaves on the connection: the demo dealer's credentials.
-    form.bagc->SetCredentials("BAYI", "1234", "DEMO-PC-0000");
+    bagc->SetCredentials("BAYI", "1234", "DEMO-PC-0000");
+    auto bilgi = std::make_unique<TSonucBilgisi>();
     {
         platform::Connection c = server.connection();
         c.Open();
         TServerMethods1Client proxy(&c);
-        form.sbilgi->Kopyala(*proxy.BuyukGetir("DEMO-PC-0000")); // what the sign-in leaves
+        bilgi->Kopyala(*proxy.BuyukGetir("DEMO-PC-0000")); // what the sign-in leaves
     }
-    const int carino = form.sbilgi->CARINO();
+    const int carino = bilgi->CARINO();
+    TForm1 form(std::move(bagc), std::move(bilgi));
     const int ordersBefore = Orders(server.connection(), carino);
     form.show();
 
-    // Search.
-    form.stokListesi->Ara(QStringLiteral("FREN BALATASI"));
-    QTRY_VERIFY_WITH_TIMEOUT(form.araedit->isEnabled() && form.stokListesi->cxGrid1->Data(), 10000);
-    const int found = form.stokListesi->cxGrid1->Data()->RecordCount();
+    // Search, as the user does: the text and Enter.
+    auto *araedit = testsupport::Bul<QLineEdit>(form, "araedit");
+    auto *grid = testsupport::Bul<platform::GridView>(form, "cxGrid1");
+    araedit->setText(QStringLiteral("FREN BALATASI"));
+    QTest::keyClick(araedit, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(araedit->isEnabled() && grid->Data(), 10000);
+    const int found = grid->Data()->RecordCount();
     QVERIFY(found > 0);
-    QCOMPARE(form.sPageControl1->tabText(0),
-             QString::number(found) + QStringLiteral("=Stok Listesi"));
+    auto *sayfalar = testsupport::Bul<QTabWidget>(form, "sPageControl1");
+    QCOMPARE(sayfalar->tabText(0), QString::number(found) + QStringLiteral("=Stok Listesi"));
 
-    // Add the first row with quantity 2.
+    // Add the first row with quantity 2: a double click on it.
     QTimer answers;
     AnswerDialogs(answers, 2);
-    platform::DataSet &stok = *form.stokListesi->cxGrid1->Data();
+    platform::DataSet &stok = *grid->Data();
     const int stokno = int(stok.FieldByName("STOK_STOKNO").IntAt(0));
-    form.satirAcici->ListeCiftTik(KaynakListe::Stok, stok, OdakStokno(stok, 0));
-    platform::DataSet *sepet = form.sepetSayfasi->sepet();
+    emit grid->DoubleClicked(0, QStringLiteral("ADI"));
+    const SepetSayfasi *sepetSayfasi = form.findChild<SepetSayfasi *>();
+    QVERIFY(sepetSayfasi);
+    platform::DataSet *sepet = sepetSayfasi->sepet();
     QVERIFY(sepet);
     QVERIFY(sepet->Locate("STOKNO", stokno));
     QCOMPARE(sepet->FieldByName("MIKTAR").AsFloat(), 2.0);
 
     // Select every line and send with a note.
-    form.sepetSayfasi->Button4Click();
-    const int lines = form.sepetSayfasi->sepet()->RecordCount();
-    form.sepetSayfasi->aciklamagir->setPlainText(QStringLiteral("Cuma teslim"));
-    form.sepetSayfasi->Button1->click();
+    QWidget &sepetSekmesi = *testsupport::Bul<QWidget>(form, "ssepet");
+    testsupport::Bul<QPushButton>(sepetSekmesi, "Button4")->click();
+    const int lines = sepetSayfasi->sepet()->RecordCount();
+    auto *aciklamagir = testsupport::Bul<QPlainTextEdit>(sepetSekmesi, "aciklamagir");
+    aciklamagir->setPlainText(QStringLiteral("Cuma teslim"));
+    testsupport::Bul<QPushButton>(sepetSekmesi, "Button1")->click();
 
     QVERIFY(shell->messages.size() >= 1);
     QCOMPARE(shell->messages.last().text, QStringLiteral("Siparişiniz Gönderildi !"));
-    QVERIFY(form.sepetSayfasi->aciklamagir->toPlainText().isEmpty());
-    QCOMPARE(form.sepetSayfasi->sepet()->RecordCount(), 0); // reloaded: everything was sent
+    QVERIFY(aciklamagir->toPlainText().isEmpty());
+    QCOMPARE(sepetSayfasi->sepet()->RecordCount(), 0); // reloaded: everything was sent
     QCOMPARE(Orders(server.connection(), carino), ordersBefore + 1);
     QVERIFY(lines >= 1);
 }

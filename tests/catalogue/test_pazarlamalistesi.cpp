@@ -1,10 +1,11 @@
 #include "catalogue/pazarlamalistesi.h"
 
-#include "platform/busyindicator.h"
 #include "common/core/dataset.h"
+#include "platform/busyindicator.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
 #include "support/bekle.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 
@@ -13,6 +14,16 @@
 #include <QTest>
 
 using Tur = PazarlamaListesi::Tur;
+
+namespace {
+
+platform::GridView &Grid(const testsupport::PageRig &rig, Tur tur)
+{
+    return *testsupport::Bul<platform::GridView>(rig.Window(),
+                                                 tur == Tur::Yeniler ? "cxGrid6" : "cxkampanyali");
+}
+
+} // namespace
 
 // The new-item and campaign tabs against the real server: what they list, how they caption
 // their tab, and which columns each kind of user may see.
@@ -103,11 +114,12 @@ void TestPazarlamaListesi::appliesTheCustomerTypeRules()
     QFETCH(int, type);
     QFETCH(QString, field);
     QFETCH(bool, offered);
-    testsupport::PageRig rig(m_server->connection(), QStringLiteral("x"));
-    PazarlamaListesi liste(rig.Baglam(), Tur(tur), rig.Page(), nullptr, nullptr);
+    testsupport::PageRig rig(m_server->connection());
+    PazarlamaListesi &liste = *rig.Ekle<PazarlamaListesi>(Tur(tur));
+    platform::GridView &grid = Grid(rig, Tur(tur));
     liste.MusteriTipiKurallari(type);
-    QCOMPARE(liste.grid->IsColumnOffered(field), offered);
-    QCOMPARE(liste.grid->IsColumnVisible(field), offered);
+    QCOMPARE(grid.IsColumnOffered(field), offered);
+    QCOMPARE(grid.IsColumnVisible(field), offered);
 }
 
 void TestPazarlamaListesi::laysOutItsColumnsWhileDisabledOnlyForNewItems_data()
@@ -122,21 +134,22 @@ void TestPazarlamaListesi::laysOutItsColumnsWhileDisabledOnlyForNewItems()
 {
     QFETCH(int, tur);
     QFETCH(bool, laidOut);
-    testsupport::PageRig rig(m_server->connection(), QStringLiteral("x"));
-    PazarlamaListesi liste(rig.Baglam(), Tur(tur), rig.Page(), nullptr, nullptr);
+    testsupport::PageRig rig(m_server->connection());
+    PazarlamaListesi &liste = *rig.Ekle<PazarlamaListesi>(Tur(tur));
+    platform::GridView &grid = Grid(rig, Tur(tur));
     rig.Show();
     rig.SwitchToPage();
     testsupport::OlanaKadar([&] { return liste.Yukleniyor(); });
     testsupport::OlanaKadar([&] { return !liste.Yukleniyor(); });
-    QHeaderView &header = *liste.grid->Table().horizontalHeader();
+    QHeaderView &header = *grid.Table().horizontalHeader();
     // Widths no layout rule would give, then a resize while the grid is disabled (loading).
-    for (const int column : liste.grid->ShownColumns())
+    for (const int column : grid.ShownColumns())
         header.resizeSection(column, 11);
-    liste.grid->setEnabled(false);
-    liste.grid->resize(liste.grid->width() + 120, liste.grid->height());
+    grid.setEnabled(false);
+    grid.resize(grid.width() + 120, grid.height());
     QTest::qWait(50);
     bool changed = false;
-    for (const int column : liste.grid->ShownColumns())
+    for (const int column : grid.ShownColumns())
         changed = changed || header.sectionSize(column) != 11;
     QCOMPARE(changed, laidOut);
 }
@@ -153,34 +166,36 @@ void TestPazarlamaListesi::loadsOnEveryShowAndCountsTheRows()
 {
     QFETCH(int, tur);
     QFETCH(QString, name);
-    testsupport::PageRig rig(m_server->connection(), QStringLiteral("x"));
+    testsupport::PageRig rig(m_server->connection());
     {
         platform::Connection c = m_server->connection();
         c.Open();
         TServerMethods1Client proxy(&c);
         rig.bilgi.Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0000")));
     }
-    platform::BusyIndicator mesgul;
-    PazarlamaListesi liste(rig.Baglam(), Tur(tur), rig.Page(), &mesgul, nullptr);
+    PazarlamaListesi &liste = *rig.Ekle<PazarlamaListesi>(Tur(tur));
+    platform::GridView &grid = Grid(rig, Tur(tur));
+    const auto &mesgul = *testsupport::Bul<platform::BusyIndicator>(
+        rig.Window(), Tur(tur) == Tur::Yeniler ? "gifyeniler" : "gifkampanyali");
     rig.Show();
     rig.SwitchToPage();
     testsupport::OlanaKadar([&] { return liste.Yukleniyor(); });
     testsupport::OlanaKadar([&] { return !liste.Yukleniyor(); });
-    QVERIFY(liste.grid->isEnabled());
+    QVERIFY(grid.isEnabled());
     QVERIFY(!mesgul.Running());
-    const int rows = liste.grid->Data()->RecordCount();
+    const int rows = grid.Data()->RecordCount();
     QVERIFY(rows > 0);
     QCOMPARE(rig.Caption(), QString::number(rows) + name);
-    QCOMPARE(liste.grid->FooterText(QStringLiteral("OEM1")), QString::number(rows));
+    QCOMPARE(grid.FooterText(QStringLiteral("OEM1")), QString::number(rows));
     // Amounts carry the money format.
-    QCOMPARE(liste.grid->Data()->FieldByName(QStringLiteral("NETFIYAT")).DisplayFormat(),
+    QCOMPARE(grid.Data()->FieldByName(QStringLiteral("NETFIYAT")).DisplayFormat(),
              QStringLiteral("#,###,##0.00"));
 
     // The server is gone: the rows of the last load stay, with the connection message.
     rig.bagc.SetParam(QStringLiteral("Port"), QStringLiteral("1"));
     liste.Yukle();
     testsupport::OlanaKadar([&] { return !liste.Yukleniyor(); });
-    QCOMPARE(liste.grid->Data()->RecordCount(), rows);
+    QCOMPARE(grid.Data()->RecordCount(), rows);
     QCOMPARE(rig.Shell().messages.size(), 1);
 }
 

@@ -1,11 +1,12 @@
 #include "catalogue/stoklistesi.h"
 
-#include "platform/busyindicator.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/wirereply.h"
-#include "platform/gridview.h"
 #include "common/records/baglantiu.h"
+#include "platform/busyindicator.h"
+#include "platform/connection.h"
+#include "platform/gridview.h"
+#include "support/bul.h"
 #include "support/pagerig.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -44,6 +45,10 @@ private:
     void Search(const QString &text);
 
     testsupport::RecordingShell &Shell() { return m_rig->Shell(); }
+    platform::GridView *Grid() const
+    {
+        return testsupport::Bul<platform::GridView>(m_rig->Window(), "cxGrid1");
+    }
 
     std::unique_ptr<appserver::ScriptedMethods> m_methods;
     std::unique_ptr<testsupport::TestServer> m_server;
@@ -57,16 +62,10 @@ void TestStokListesi::init()
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_methods = std::make_unique<appserver::ScriptedMethods>();
     m_server = std::make_unique<testsupport::TestServer>(*m_methods);
-    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(),
-                                                   QStringLiteral("Stok Listesi"));
+    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection());
+    m_list = m_rig->Ekle<StokListesi>();
     m_rig->Pages().setCurrentIndex(1); // another page is in front
     m_edit = m_rig->SearchBox();
-    QWidget *window = &m_rig->Window();
-    auto *ara = new QToolButton(window);
-    auto *temizle = new QToolButton(window);
-    auto *gif = new platform::BusyIndicator(window);
-    m_list = new StokListesi(m_rig->Baglam(), m_rig->Page(), {m_edit, ara, temizle, gif}, nullptr,
-                             window);
     m_rig->Show(1400, 700);
 }
 
@@ -138,9 +137,9 @@ void TestStokListesi::showsTheRowsAndCountsThemOnTheCaption()
     m_methods->ReturnsTable("StokAraGetir", Rows(true, 25));
     Search(QStringLiteral("FREN"));
     QCOMPARE(m_rig->Caption(), QStringLiteral("25=Stok Listesi"));
-    QCOMPARE(m_list->cxGrid1->Data()->RecordCount(), 25);
+    QCOMPARE(Grid()->Data()->RecordCount(), 25);
     // Floats carry the list format once loaded.
-    QCOMPARE(m_list->cxGrid1->Data()->FieldByName("LISTEFIYAT1").DisplayTextAt(0),
+    QCOMPARE(Grid()->Data()->FieldByName("LISTEFIYAT1").DisplayTextAt(0),
              QStringLiteral("1.234,50"));
     QCOMPARE(m_methods->LastCall("StokAraGetir")
                  ->Object("bilgi")
@@ -168,13 +167,13 @@ void TestStokListesi::emptiesTheListWhenTheSearchFails()
     QFETCH(bool, serverError);
     m_methods->ReturnsTable("StokAraGetir", Rows(true, 3));
     Search(QStringLiteral("FREN"));
-    QCOMPARE(m_list->cxGrid1->Data()->RecordCount(), 3);
+    QCOMPARE(Grid()->Data()->RecordCount(), 3);
     if (serverError)
         m_methods->Raises("StokAraGetir", QStringLiteral("Arama yapılamadı"));
     else
         m_methods->ReturnsTable("StokAraGetir", Rows(false, 3));
     Search(QStringLiteral("BALATA"));
-    QCOMPARE(m_list->cxGrid1->Data()->RecordCount(), 0);
+    QCOMPARE(Grid()->Data()->RecordCount(), 0);
     QCOMPARE(m_rig->Caption(), QStringLiteral("Stok Listesi"));
     QCOMPARE(Shell().messages.size(), 1);
     QCOMPARE(Shell().messages[0].text,
@@ -220,19 +219,19 @@ void TestStokListesi::switchesLayoutAt1152Pixels()
     QFETCH(bool, narrow);
     m_rig->Window().resize(width, 700);
     m_list->cxGrid1Resize();
-    QCOMPARE(m_list->cxGrid1->IsColumnVisible("FIYATBILGISI"), narrow);
-    QCOMPARE(m_list->cxGrid1->IsColumnVisible("LISTEFIYAT1"), !narrow);
-    QCOMPARE(m_list->cxGrid1->IsColumnVisible("NETFIYAT"), !narrow);
-    QCOMPARE(m_list->cxGrid1->RowHeight(), narrow ? 100 : 40);
+    QCOMPARE(Grid()->IsColumnVisible("FIYATBILGISI"), narrow);
+    QCOMPARE(Grid()->IsColumnVisible("LISTEFIYAT1"), !narrow);
+    QCOMPARE(Grid()->IsColumnVisible("NETFIYAT"), !narrow);
+    QCOMPARE(Grid()->RowHeight(), narrow ? 100 : 40);
     if (narrow) {
-        QCOMPARE(m_list->cxGrid1->ColumnWidth("FIYATBILGISI"), 150);
-        QVERIFY(!m_list->cxGrid1->IsColumnVisible("KDVDAHIL"));
+        QCOMPARE(Grid()->ColumnWidth("FIYATBILGISI"), 150);
+        QVERIFY(!Grid()->IsColumnVisible("KDVDAHIL"));
     }
 }
 
 void TestStokListesi::bringsTheVatPriceBackUnlessTheUserHidIt()
 {
-    platform::GridView &grid = *m_list->cxGrid1;
+    platform::GridView &grid = *Grid();
     const auto layout = [&](int width) {
         m_rig->Window().resize(width, 700);
         m_list->cxGrid1Resize();
@@ -265,13 +264,13 @@ void TestStokListesi::hidesCampaignColumnsForTypeFour()
 {
     m_list->MusteriTipiKurallari(4);
     for (const char *field : {"KAMPFIYAT", "K"}) {
-        QVERIFY(!m_list->cxGrid1->IsColumnVisible(field));
-        QVERIFY(!m_list->cxGrid1->IsColumnOffered(field));
+        QVERIFY(!Grid()->IsColumnVisible(field));
+        QVERIFY(!Grid()->IsColumnOffered(field));
     }
     // A relayout to the wide form does not bring the campaign price back for this customer.
     m_rig->Window().resize(1400, 700);
     m_list->cxGrid1Resize();
-    QVERIFY(!m_list->cxGrid1->IsColumnVisible("KAMPFIYAT"));
+    QVERIFY(!Grid()->IsColumnVisible("KAMPFIYAT"));
 }
 
 QTEST_MAIN(TestStokListesi)

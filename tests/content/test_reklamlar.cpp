@@ -2,12 +2,14 @@
 #include "content/bannerlar.h"
 #include "content/duyurular.h"
 
-#include "platform/busyindicator.h"
-#include "platform/connection.h"
 #include "common/core/stream.h"
 #include "common/records/baglantiu.h"
+#include "platform/busyindicator.h"
+#include "platform/connection.h"
 #include "support/bekle.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
+#include "support/pagerig.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -173,23 +175,19 @@ void TestReklamlar::aPageArrivingAfterCloseTouchesNothing()
 void TestReklamlar::listsTheAnnouncementsInTheServersOrder()
 {
     testsupport::DemoServer server;
-    platform::Connection bagc = server.connection();
-    TSonucBilgisi bilgi;
-    QTabWidget sekmeler; // the page loads when it is shown as a tab
-    QWidget &sayfa = *new QWidget(&sekmeler);
-    sekmeler.addTab(&sayfa, QStringLiteral("Duyurular"));
-    platform::BusyIndicator mesgul;
+    testsupport::PageRig rig(server.connection());
     QString izlenen;
-    Duyurular duyurular({&sayfa, &bilgi, &bagc}, &sayfa, &mesgul,
-                        {{}, [&] { izlenen = QStringLiteral("yeniler"); }, {}});
+    Duyurular &duyurular =
+        *rig.Ekle<Duyurular>(ReklamHedefleri{{}, [&] { izlenen = QStringLiteral("yeniler"); }, {}});
+    QTableWidget &grid = *testsupport::Bul<QTableWidget>(rig.Window(), "cxGridduyuru");
+    const auto &mesgul = *testsupport::Bul<platform::BusyIndicator>(rig.Window(), "gifduyuru");
     duyurular.sTabSheetduyuruShow();
     QVERIFY(duyurular.Yukleniyor());
-    QVERIFY(!duyurular.cxGridduyuru->isEnabled());
+    QVERIFY(!grid.isEnabled());
     duyurular.sTabSheetduyuruShow(); // no second load while one runs
     OlanaKadar([&] { return !duyurular.Yukleniyor(); });
-    QVERIFY(duyurular.cxGridduyuru->isEnabled());
+    QVERIFY(grid.isEnabled());
     QVERIFY(!mesgul.Running());
-    QTableWidget &grid = *duyurular.cxGridduyuru;
     QCOMPARE(grid.rowCount(), 3);
     QCOMPARE(grid.item(0, 2)->text(), QStringLiteral("#KAMPANYA#"));
     QCOMPARE(grid.item(1, 2)->text(), QStringLiteral("#YENİ#"));
@@ -198,7 +196,7 @@ void TestReklamlar::listsTheAnnouncementsInTheServersOrder()
     grid.setCurrentCell(1, 0);
     duyurular.cxGridduyuruBandedDuyuruDblClick();
     QCOMPARE(izlenen, QStringLiteral("yeniler"));
-    QVERIFY((*m_shell)->messages.isEmpty());
+    QVERIFY(rig.Shell().messages.isEmpty());
 }
 
 void TestReklamlar::oneBadPictureFailsTheWholeAnnouncementLoad()
@@ -219,28 +217,25 @@ void TestReklamlar::oneBadPictureFailsTheWholeAnnouncementLoad()
     };
     methods.Returns("AcilisEkranlarVer2", liste({ekran(2, "", "FREN"), ekran(3, "", "#YENİ#")}));
     testsupport::TestServer server(methods);
-    platform::Connection bagc = server.connection();
-    TSonucBilgisi bilgi;
-    QTabWidget sekmeler;
-    QWidget &sayfa = *new QWidget(&sekmeler);
-    sekmeler.addTab(&sayfa, QStringLiteral("Duyurular"));
+    testsupport::PageRig rig(server.connection());
     QString aranan;
-    Duyurular duyurular({&sayfa, &bilgi, &bagc}, &sayfa, nullptr,
-                        {{}, {}, [&](const QString &text) { aranan = text; }});
+    Duyurular &duyurular =
+        *rig.Ekle<Duyurular>(ReklamHedefleri{{}, {}, [&](const QString &text) { aranan = text; }});
+    QTableWidget &grid = *testsupport::Bul<QTableWidget>(rig.Window(), "cxGridduyuru");
     duyurular.sTabSheetduyuruShow();
     OlanaKadar([&] { return !duyurular.Yukleniyor(); });
-    QCOMPARE(duyurular.cxGridduyuru->rowCount(), 2);
+    QCOMPARE(grid.rowCount(), 2);
     // A row without a picture still follows its target.
-    duyurular.cxGridduyuru->setCurrentCell(0, 0);
+    grid.setCurrentCell(0, 0);
     duyurular.cxGridduyuruBandedDuyuruDblClick();
     QCOMPARE(aranan, QStringLiteral("FREN"));
 
     methods.Returns("AcilisEkranlarVer2", liste({ekran(2, "FFD8", "A"), ekran(3, "FFZZ", "B")}));
     duyurular.sTabSheetduyuruShow();
     OlanaKadar([&] { return !duyurular.Yukleniyor(); });
-    QCOMPARE(duyurular.cxGridduyuru->rowCount(), 2); // the previous rows stay
-    QCOMPARE(duyurular.cxGridduyuru->item(0, 2)->text(), QStringLiteral("FREN"));
-    const auto &messages = (*m_shell)->messages;
+    QCOMPARE(grid.rowCount(), 2); // the previous rows stay
+    QCOMPARE(grid.item(0, 2)->text(), QStringLiteral("FREN"));
+    const auto &messages = rig.Shell().messages;
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text,
              QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));

@@ -4,13 +4,13 @@
 #include "appserver/data/database.h"
 #include "appserver/orders/quickorder.h"
 #include "appserver/transport/methodhandlers.h"
-#include "platform/connection.h"
+#include "common/contract/extensionmethods.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
 #include "common/core/marshal.h"
-#include "common/contract/extensionmethods.h"
-#include "server/proxy/proxim.h"
 #include "common/records/baglantiu.h"
+#include "platform/connection.h"
+#include "server/proxy/proxim.h"
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 
@@ -414,7 +414,7 @@ void TestHizliSiparisSunucu::reorderShowsAClosedItemAndAddsTheRest()
     const auto ac = qScopeGuard(
         [&] { db.Exec(QStringLiteral("UPDATE stok SET satista = 1 WHERE id = ?"), {kapanan}); });
 
-    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(), QStringLiteral("Sepet"));
+    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection());
     m_rig->bilgi.Kopyala(m_bilgi);
     int yenilenme = 0;
     THizliSiparis pencere(
@@ -442,7 +442,7 @@ void TestHizliSiparisSunucu::reorderShowsAClosedItemAndAddsTheRest()
 
 void TestHizliSiparisSunucu::pastedListIsAddedOnceAndTheBasketReloadedOnce()
 {
-    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(), QStringLiteral("Sepet"));
+    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection());
     m_rig->bilgi.Kopyala(m_bilgi);
     int yenilenme = 0;
     THizliSiparis pencere(

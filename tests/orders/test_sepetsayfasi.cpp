@@ -1,11 +1,12 @@
 #include "orders/sepetsayfasi.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "platform/excelexportprogress.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 
@@ -48,6 +49,12 @@ private:
     std::unique_ptr<testsupport::DemoServer> m_server;
     std::unique_ptr<testsupport::PageRig> m_rig;
     SepetSayfasi *m_page = nullptr;
+
+    template <class T> T *W(const char *name) const
+    {
+        return testsupport::Bul<T>(m_rig->Window(), QLatin1String(name));
+    }
+    platform::GridView *Grid() const { return W<platform::GridView>("cxGrid2"); }
 };
 
 void TestSepetSayfasi::initTestCase()
@@ -58,14 +65,14 @@ void TestSepetSayfasi::initTestCase()
 void TestSepetSayfasi::init()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection(), QStringLiteral("Sepet"));
+    m_rig = std::make_unique<testsupport::PageRig>(m_server->connection());
     {
         platform::Connection c = m_server->connection();
         c.Open();
         TServerMethods1Client proxy(&c);
         m_rig->bilgi.Kopyala(*proxy.BuyukGetir("DEMO-PC-0000"));
     }
-    m_page = new SepetSayfasi(m_rig->Baglam(), m_rig->Page(), m_rig->SearchBox(), &m_rig->Window());
+    m_page = m_rig->Ekle<SepetSayfasi>();
     m_rig->Show();
     m_page->SepetYukle();
 }
@@ -77,15 +84,15 @@ void TestSepetSayfasi::cleanup()
 
 void TestSepetSayfasi::enterOnThePageSendsAndRowsAreWhiteThenGrey()
 {
-    QCOMPARE(m_page->cxGrid2->Appearance().evenRow, QColor(Qt::white));
-    QCOMPARE(m_page->cxGrid2->Appearance().oddRow, QColor(239, 239, 239));
+    QCOMPARE(Grid()->Appearance().evenRow, QColor(Qt::white));
+    QCOMPARE(Grid()->Appearance().oddRow, QColor(239, 239, 239));
     // The send itself is the order flow's business: only the press is counted here.
-    QObject::disconnect(m_page->Button1, &QPushButton::clicked, nullptr, nullptr);
-    QSignalSpy presses(m_page->Button1, &QPushButton::clicked);
+    QObject::disconnect(W<QPushButton>("Button1"), &QPushButton::clicked, nullptr, nullptr);
+    QSignalSpy presses(W<QPushButton>("Button1"), &QPushButton::clicked);
     QApplication::setActiveWindow(&m_rig->Window()); // shortcuts work in the active window
     QVERIFY(QTest::qWaitForWindowActive(&m_rig->Window()));
-    m_page->cxGrid2->Table().setFocus();
-    QTest::keyClick(&m_page->cxGrid2->Table(), Qt::Key_Return);
+    Grid()->Table().setFocus();
+    QTest::keyClick(&Grid()->Table(), Qt::Key_Return);
     QCOMPARE(presses.count(), 1);
     // Enter in the search box is the search's, not the basket's.
     m_rig->SearchBox()->setFocus();
@@ -95,13 +102,13 @@ void TestSepetSayfasi::enterOnThePageSendsAndRowsAreWhiteThenGrey()
 
 int TestSepetSayfasi::Focus(int row, const QString &field)
 {
-    QTableView &table = m_page->cxGrid2->Table();
+    QTableView &table = Grid()->Table();
     int column = 0;
     for (; column < table.model()->columnCount(); ++column)
         if (table.model()->headerData(column, Qt::Horizontal).toString() == field)
             break;
     table.setCurrentIndex(table.model()->index(row, column));
-    return int(m_page->sepet()->FieldByName("SIRANO").IntAt(m_page->cxGrid2->FocusedSourceRow()));
+    return int(m_page->sepet()->FieldByName("SIRANO").IntAt(Grid()->FocusedSourceRow()));
 }
 
 int TestSepetSayfasi::ServerMark(int sirano)
@@ -118,37 +125,37 @@ void TestSepetSayfasi::loadsTheBasketWithItsCaptionAndTotals()
     // The demo dealer's basket: three lines, the first and the third selected
     // (TUTAR 3.678,12 and 5.905,44; discounts 920,63 and 1.478,13; tax 551,54 and 885,45).
     QCOMPARE(m_rig->Caption(), QStringLiteral("3=Sepet"));
-    QCOMPARE(m_page->aratoplaml->text(), QStringLiteral("9.583,56"));
-    QCOMPARE(m_page->indiriml->text(), QStringLiteral("2.398,76"));
-    QCOMPARE(m_page->nettutarl->text(), QStringLiteral("7.184,80"));
-    QCOMPARE(m_page->vergil->text(), QStringLiteral("1.436,99"));
-    QCOMPARE(m_page->geneltoplaml->text(), QStringLiteral("8.621,79"));
-    QVERIFY(m_page->indiriml->isVisibleTo(&m_rig->Window()));
-    QVERIFY(m_page->vergil->isVisibleTo(&m_rig->Window()));
+    QCOMPARE(W<QLabel>("aratoplaml")->text(), QStringLiteral("9.583,56"));
+    QCOMPARE(W<QLabel>("indiriml")->text(), QStringLiteral("2.398,76"));
+    QCOMPARE(W<QLabel>("nettutarl")->text(), QStringLiteral("7.184,80"));
+    QCOMPARE(W<QLabel>("vergil")->text(), QStringLiteral("1.436,99"));
+    QCOMPARE(W<QLabel>("geneltoplaml")->text(), QStringLiteral("8.621,79"));
+    QVERIFY(W<QLabel>("indiriml")->isVisibleTo(&m_rig->Window()));
+    QVERIFY(W<QLabel>("vergil")->isVisibleTo(&m_rig->Window()));
 }
 
 void TestSepetSayfasi::savesTheShownRowsUnderTheChosenName()
 {
     QTemporaryDir dir;
     Shell().saveFileAnswer = dir.filePath(QStringLiteral("sepetim.xlsx"));
-    m_page->Button2->click();
+    W<QPushButton>("Button2")->click();
     QCOMPARE(Shell().saveFilters, QStringList{QStringLiteral("Excel (*.xlsx)")});
     // Written on a worker; the progress window goes when the file is done.
     // The progress window belongs to the grid, from the click until the file is written.
-    QVERIFY(!m_page->cxGrid2->findChildren<platform::ExcelExportProgress *>().isEmpty());
-    QTRY_VERIFY(m_page->cxGrid2->findChildren<platform::ExcelExportProgress *>().isEmpty());
+    QVERIFY(!Grid()->findChildren<platform::ExcelExportProgress *>().isEmpty());
+    QTRY_VERIFY(Grid()->findChildren<platform::ExcelExportProgress *>().isEmpty());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sepetim.xlsx"))).size() > 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("sepetim.xlsx")});
     QVERIFY(Shell().errors.isEmpty());
 
     Shell().saveFileAnswer.clear(); // the dialog cancelled: nothing written, nothing told
-    m_page->Button2->click();
+    W<QPushButton>("Button2")->click();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     QVERIFY(Shell().errors.isEmpty());
 
     // A file that cannot be made is told by the error display.
     Shell().saveFileAnswer = dir.filePath(QStringLiteral("yok/sepetim.xlsx"));
-    m_page->Button2->click();
+    W<QPushButton>("Button2")->click();
     QTRY_COMPARE(Shell().errors.size(), 1);
     QVERIFY2(Shell().errors.front().contains(QStringLiteral("Cannot create file")),
              qPrintable(Shell().errors.front()));
@@ -157,11 +164,9 @@ void TestSepetSayfasi::savesTheShownRowsUnderTheChosenName()
 void TestSepetSayfasi::togglesTheMarkOnlyInTheSelectColumn()
 {
     const int sirano = Focus(0, QStringLiteral("Seç"));
-    const int before =
-        m_page->sepet()->FieldByName("SEC").IntAt(m_page->cxGrid2->FocusedSourceRow());
+    const int before = m_page->sepet()->FieldByName("SEC").IntAt(Grid()->FocusedSourceRow());
     m_page->Deitir1Click();
-    const int after =
-        m_page->sepet()->FieldByName("SEC").IntAt(m_page->cxGrid2->FocusedSourceRow());
+    const int after = m_page->sepet()->FieldByName("SEC").IntAt(Grid()->FocusedSourceRow());
     QCOMPARE(after, before == 0 ? 1 : 0);
     QCOMPARE(ServerMark(sirano), after); // mirrored at once
 
@@ -179,16 +184,16 @@ void TestSepetSayfasi::togglesTheFocusedLinesMarkWithSpace()
     // From any cell of the line; the totals follow and the server is told at once.
     const int sirano = Focus(1, QStringLiteral("Barkod"));
     const platform::Field &sec = m_page->sepet()->FieldByName("SEC");
-    const int row = m_page->cxGrid2->FocusedSourceRow();
+    const int row = Grid()->FocusedSourceRow();
     const int before = sec.IntAt(row);
-    const QString total = m_page->geneltoplaml->text();
+    const QString total = W<QLabel>("geneltoplaml")->text();
     int opened = -1;
     connect(m_page, &SepetSayfasi::SatirAc, this, [&](int s) { opened = s; });
-    QTest::keyClick(&m_page->cxGrid2->Table(), Qt::Key_Space);
+    QTest::keyClick(&Grid()->Table(), Qt::Key_Space);
     QCOMPARE(sec.IntAt(row), before == 0 ? 1 : 0);
     QCOMPARE(ServerMark(sirano), sec.IntAt(row));
-    QVERIFY(m_page->geneltoplaml->text() != total);
-    QTest::keyClick(&m_page->cxGrid2->Table(), Qt::Key_Space);
+    QVERIFY(W<QLabel>("geneltoplaml")->text() != total);
+    QTest::keyClick(&Grid()->Table(), Qt::Key_Space);
     QCOMPARE(sec.IntAt(row), before == 0 ? 0 : 1);
     QCOMPARE(ServerMark(sirano), sec.IntAt(row));
     QCOMPARE(opened, -1); // Space never opens the line
@@ -218,9 +223,9 @@ void TestSepetSayfasi::emptiesTheWholeBasketAndThenAsksNothing()
     QCOMPARE(Shell().messages[1].text, QStringLiteral("Sepet Silindi !"));
     QCOMPARE(m_page->sepet()->RecordCount(), 0);
     QCOMPARE(m_rig->Caption(), QStringLiteral("0=Sepet"));
-    QCOMPARE(m_page->aratoplaml->text(), QStringLiteral("0,00"));
-    QVERIFY(!m_page->indiriml->isVisibleTo(&m_rig->Window()));
-    QVERIFY(!m_page->vergil->isVisibleTo(&m_rig->Window()));
+    QCOMPARE(W<QLabel>("aratoplaml")->text(), QStringLiteral("0,00"));
+    QVERIFY(!W<QLabel>("indiriml")->isVisibleTo(&m_rig->Window()));
+    QVERIFY(!W<QLabel>("vergil")->isVisibleTo(&m_rig->Window()));
 
     const qsizetype shown = Shell().messages.size();
     m_page->HepsiniSil1Click(); // an empty basket: no question, no call

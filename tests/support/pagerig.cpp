@@ -1,20 +1,28 @@
 #include "pagerig.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 
 namespace testsupport {
 
-PageRig::PageRig(const platform::Connection &server, const QString &caption)
+PageRig::PageRig(const platform::Connection &server)
     : bagc(server), m_shell(std::make_unique<ShellGuard>()), m_window(std::make_unique<QWidget>())
 {
+    m_window->setObjectName(QStringLiteral("rig"));
     m_pages = new QTabWidget(m_window.get());
-    m_page = new QWidget;
-    m_other = new QWidget;
-    m_pages->addTab(m_page, caption);
-    m_pages->addTab(m_other, QStringLiteral("Başka"));
     m_search = new QLineEdit(m_window.get());
+    m_search->setObjectName(QStringLiteral("araedit"));
+    m_ara = new QToolButton(m_window.get());
+    m_ara->setObjectName(QStringLiteral("SpeedButton2"));
+    m_temizle = new QToolButton(m_window.get());
+    m_temizle->setObjectName(QStringLiteral("SpeedButton1"));
+    auto *mesgulYeri = new QWidget(m_window.get());
+    new QHBoxLayout(mesgulYeri);
+    m_sayfalar = std::make_unique<SayfaDizisi>(
+        Baglam(), m_pages, mesgulYeri, AramaCubugu{m_search, m_ara, m_temizle}, m_window.get());
 }
 
 PageRig::~PageRig()
@@ -23,15 +31,29 @@ PageRig::~PageRig()
     m_shell.reset();
 }
 
+void PageRig::BaskaSekme()
+{
+    if (m_other)
+        return;
+    m_other = new QWidget;
+    m_other->setObjectName(QStringLiteral("baska"));
+    m_pages->addTab(m_other, QStringLiteral("Başka"));
+}
+
+QWidget *PageRig::Page() const
+{
+    return m_sayfalar->Sayfalar().empty() ? nullptr : m_sayfalar->Sayfalar().front()->Sekme();
+}
+
 QString PageRig::Caption() const
 {
-    return m_pages->tabText(m_pages->indexOf(m_page));
+    return m_pages->tabText(m_pages->indexOf(Page()));
 }
 
 void PageRig::SwitchToPage()
 {
     m_pages->setCurrentWidget(m_other);
-    m_pages->setCurrentWidget(m_page);
+    m_pages->setCurrentWidget(Page());
 }
 
 void PageRig::Show(int width, int height)
