@@ -378,7 +378,7 @@ void TForm1::BuildMenu()
     connect(N4, &QAction::triggered, this, [this] {
         Tkullanicikayit::Ac({this, sbilgi.get(), bagc.get()});
     });
-    connect(R1, &QAction::triggered, this, [this] { RaporlarAc(this, *bagc, *sbilgi); });
+    connect(R1, &QAction::triggered, this, [this] { RaporlarAc({this, sbilgi.get(), bagc.get()}); });
 }
 
 void TForm1::SayfaGoster(QWidget *page, bool visible)
@@ -418,13 +418,11 @@ bool TForm1::FormCreate()
 bool TForm1::GirisKontrol()
 {
     {
-        Tgirisform login(this);
-        login.bagim = bagc.get();
-        login.Bilgim = sbilgi.get();
+        Tgirisform login({this, sbilgi.get(), bagc.get()});
         login.surumGuncelleyici = GuncellemeIndir;
         login.istekSayfasi = IstekFormuGoster;
-        login.cariSecici = [](Tgirisform &f) {
-            return CariSecimiYap(&f, *f.bagim, *f.Bilgim, Tseccari::Yer::Giris);
+        login.cariSecici = [](const SayfaBaglami &baglam) {
+            return CariSecimiYap(baglam, Tseccari::Yer::Giris);
         };
         if (login.exec() != QDialog::Accepted) {
             platform::CurrentShell().Terminate(0);
@@ -457,7 +455,7 @@ void TForm1::musteritusClick()
 {
     // Given up, closed or failed while counting, the picker leaves the session's customer
     // as it was, and so the header, the basket and the stock list stay as they are.
-    if (!CariSecimiYap(this, *bagc, *sbilgi))
+    if (!CariSecimiYap({this, sbilgi.get(), bagc.get()}))
         return;
     AnaBilgiAl();
     sepetSayfasi->SepetYukle();
