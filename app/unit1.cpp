@@ -584,8 +584,8 @@ void TForm1::AcilisReklamGoster()
         return;
     QString arama;
     {
-        Tacilisreklam reklam(this);
-        reklam.Ac(*bagc, *sbilgi);
+        Tacilisreklam reklam({this, sbilgi.get(), bagc.get()});
+        reklam.Ac();
         if (reklam.exec() != QDialog::Accepted)
             return;
         arama = reklam.arama;

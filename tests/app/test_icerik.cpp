@@ -1,14 +1,15 @@
 #include "app/icerikyukleyici.h"
 #include "app/unit1.h"
 
+#include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
 #include "content/acilisreklamu.h"
 #include "platform/callbackchannel.h"
 #include "platform/connection.h"
-#include "common/core/dataset.h"
 #include "platform/marquee/marqueecollection.h"
 #include "platform/marquee/realtimemarquee.h"
 #include "server/proxy/proxim.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QMovie>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -127,7 +129,7 @@ void TestIcerik::startUpLoadsEverythingAndShowsTheAdverts()
         if (auto *dialog = qobject_cast<Tacilisreklam *>(QApplication::activeModalWidget())) {
             if (!dialog->Yukleniyor()) {
                 ++adverts;
-                dialog->Button1xxxClick();
+                testsupport::Bul<QPushButton>(*dialog, "Button1xxx")->click();
             }
         }
     });
@@ -162,7 +164,7 @@ void TestIcerik::everyNotificationReloadsAndShowsTheAdvertsAgain()
         if (auto *dialog = qobject_cast<Tacilisreklam *>(QApplication::activeModalWidget())) {
             if (!dialog->Yukleniyor()) {
                 ++adverts;
-                dialog->Button1xxxClick();
+                testsupport::Bul<QPushButton>(*dialog, "Button1xxx")->click();
             }
         }
     });
