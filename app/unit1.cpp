@@ -378,7 +378,9 @@ void TForm1::BuildMenu()
     connect(N4, &QAction::triggered, this, [this] {
         Tkullanicikayit::Ac({this, sbilgi.get(), bagc.get()});
     });
-    connect(R1, &QAction::triggered, this, [this] { RaporlarAc({this, sbilgi.get(), bagc.get()}); });
+    connect(R1, &QAction::triggered, this, [this] {
+        RaporlarAc({this, sbilgi.get(), bagc.get()});
+    });
 }
 
 void TForm1::SayfaGoster(QWidget *page, bool visible)
