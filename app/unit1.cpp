@@ -335,7 +335,7 @@ void TForm1::BuildMenu()
     });
     connect(M1, &QAction::triggered, this, [this] { Tmailform::Ac(Baglam()); });
     connect(N4, &QAction::triggered, this, [this] { Tkullanicikayit::Ac(Baglam()); });
-    connect(R1, &QAction::triggered, this, [this] { RaporlarAc(this, *bagc, *sbilgi); });
+    connect(R1, &QAction::triggered, this, [this] { RaporlarAc(Baglam()); });
 }
 
 bool TForm1::SayfaGorunur(const QString &sayfa) const
@@ -372,13 +372,11 @@ bool TForm1::FormCreate()
 bool TForm1::GirisKontrol()
 {
     {
-        Tgirisform login(this);
-        login.bagim = bagc.get();
-        login.Bilgim = sbilgi.get();
+        Tgirisform login(Baglam());
         login.surumGuncelleyici = GuncellemeIndir;
         login.istekSayfasi = IstekFormuGoster;
-        login.cariSecici = [](Tgirisform &f) {
-            return CariSecimiYap(&f, *f.bagim, *f.Bilgim, Tseccari::Yer::Giris);
+        login.cariSecici = [](const SayfaBaglami &baglam) {
+            return CariSecimiYap(baglam, Tseccari::Yer::Giris);
         };
         if (login.exec() != QDialog::Accepted) {
             platform::CurrentShell().Terminate(0);
@@ -406,7 +404,7 @@ void TForm1::musteritusClick()
 {
     // Given up, closed or failed while counting, the picker leaves the session's customer
     // as it was, and so the header, the basket and the stock list stay as they are.
-    if (!CariSecimiYap(this, *bagc, *sbilgi))
+    if (!CariSecimiYap(Baglam()))
         return;
     AnaBilgiAl();
     m_sayfalar->CariDegisti();
@@ -534,8 +532,8 @@ void TForm1::AcilisReklamGoster()
         return;
     QString arama;
     {
-        Tacilisreklam reklam(this);
-        reklam.Ac(*bagc, *sbilgi);
+        Tacilisreklam reklam(Baglam());
+        reklam.Ac();
         if (reklam.exec() != QDialog::Accepted)
             return;
         arama = reklam.arama;

@@ -1,11 +1,11 @@
 #include "acilisreklamu.h"
 
+#include "common/contract/mobilstokunit.h"
+#include "common/records/baglantiu.h"
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "common/contract/mobilstokunit.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
-#include "common/records/baglantiu.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,7 +48,8 @@ void HedefeGit(const QString &arama, const ReklamHedefleri &hedefler)
     }
 }
 
-Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+Tacilisreklam::Tacilisreklam(const SayfaBaglami &baglam)
+    : QDialog(baglam.pencere, Qt::Dialog | Qt::FramelessWindowHint), m_baglam(baglam)
 {
     setObjectName(QStringLiteral("acilisreklam"));
     resize(606, 480);
@@ -60,6 +61,7 @@ Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::F
     layout->setSpacing(0);
 
     Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setContentsMargins(0, 10, 0, 10);
     QFont title = Label1->font();
@@ -73,6 +75,7 @@ Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::F
     m_resimAlani->setAlignment(Qt::AlignCenter);
     m_resimAlani->setFocusPolicy(Qt::NoFocus);
     cxImage1 = new QLabel(m_resimAlani);
+    cxImage1->setObjectName(QStringLiteral("cxImage1"));
     cxImage1->setAlignment(Qt::AlignCenter);
     cxImage1->setCursor(Qt::PointingHandCursor);
     cxImage1->setFocusPolicy(Qt::NoFocus);
@@ -88,13 +91,17 @@ Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::F
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 4, 6, 4);
     Button1 = new QToolButton(panel);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     Button2 = new QToolButton(panel);
+    Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     gifstokara = new platform::BusyIndicator(panel);
+    gifstokara->setObjectName(QStringLiteral("gifstokara"));
     Label2 = new QLabel(panel);
     Label2->setObjectName(QStringLiteral("Label2"));
     Button1xxx = new QPushButton(QStringLiteral("Kapat"), panel);
+    Button1xxx->setObjectName(QStringLiteral("Button1xxx"));
     Button1xxx->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     for (QWidget *w : {static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2),
                        static_cast<QWidget *>(Button1xxx)})
@@ -121,7 +128,7 @@ Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::F
     connect(Button2, &QToolButton::clicked, this, &Tacilisreklam::Button2Click);
     connect(Button1xxx, &QPushButton::clicked, this, &Tacilisreklam::Button1xxxClick);
     connect(zoom, &QSlider::valueChanged, this, &Tacilisreklam::ResmiYerlestir);
-    if (owner) {
+    if (QWidget *owner = baglam.pencere) {
         const QRect frame = owner->window()->geometry();
         move(frame.center() - rect().center());
     }
@@ -130,10 +137,9 @@ Tacilisreklam::Tacilisreklam(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::F
 
 Tacilisreklam::~Tacilisreklam() = default;
 
-void Tacilisreklam::Ac(const platform::Connection &connection, const TSonucBilgisi &bilgi)
+void Tacilisreklam::Ac()
 {
-    con = std::make_unique<platform::Connection>(connection);
-    Bilgim = Kopya(bilgi);
+    con = std::make_unique<platform::Connection>(*m_baglam.bagc);
     sirasi = 1;
     REsimGoster(sirasi);
 }

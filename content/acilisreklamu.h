@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/common/sayfakiti.h"
+
 #include <QDialog>
 #include <QImage>
 #include <functional>
@@ -10,7 +12,6 @@ class QScrollArea;
 class QSlider;
 class QToolButton;
 class QPushButton;
-class TSonucBilgisi;
 
 namespace platform {
 class BusyIndicator;
@@ -25,25 +26,37 @@ class Tacilisreklam : public QDialog
     Q_OBJECT
 
 public:
-    explicit Tacilisreklam(QWidget *owner);
+    explicit Tacilisreklam(const SayfaBaglami &baglam);
     ~Tacilisreklam() override;
 
-    // Takes a clone of the connection and a copy of the session record, and loads page 1.
-    void Ac(const platform::Connection &connection, const TSonucBilgisi &bilgi);
-    // Loads page `i` (1-based) in the background; the buttons are off meanwhile.
-    void REsimGoster(int i);
-
-    void Button1Click();    // previous page
-    void Button2Click();    // next page
-    void Button1xxxClick(); // "Kapat"
-    void cxImage1Click();
+    // Takes a clone of the connection of its context and loads page 1.
+    void Ac();
     bool Yukleniyor() const { return m_yukleniyor; }
 
     int adet = 0;
     int sirasi = 1;
     QString arama;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Loads page `i` (1-based) in the background; the buttons are off meanwhile.
+    void REsimGoster(int i);
+    void Button1Click();    // previous page
+    void Button2Click();    // next page
+    void Button1xxxClick(); // "Kapat"
+    void cxImage1Click();
+    void ResmiYerlestir();
+
+    const SayfaBaglami m_baglam;
     std::unique_ptr<platform::Connection> con;
-    std::unique_ptr<TSonucBilgisi> Bilgim;
+    bool m_yukleniyor = false;
+    QImage m_resim;
+    QScrollArea *m_resimAlani;
 
     QLabel *Label1;
     QLabel *cxImage1;
@@ -53,19 +66,6 @@ public:
     platform::BusyIndicator *gifstokara;
     QLabel *Label2;
     QPushButton *Button1xxx;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void ResmiYerlestir();
-
-    bool m_yukleniyor = false;
-    QImage m_resim;
-    QScrollArea *m_resimAlani;
 };
 
 // What the main window does with a target of an advert or an announcement.

@@ -28,10 +28,8 @@ public:
     // "Bilgi: %50,00  İndirilen: 1,50/3,00 Mb" under the current locale.
     static QString ProgressText(qint64 received, qint64 total);
 
-    QLabel *sLabel1;
-    QLabel *bilgi;
-    QProgressBar *ProgressBar1;
-    bool basladi = false;
+    // Whether the download has been started; it starts once, the first time the dialog shows.
+    bool Basladi() const { return basladi; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -45,6 +43,11 @@ private:
 
     QString m_url;
     std::shared_ptr<platform::HttpCancel> m_download; // set while the download runs
+    bool basladi = false;
+
+    QLabel *sLabel1;
+    QLabel *bilgi;
+    QProgressBar *ProgressBar1;
 };
 
 // Shows the self-update dialog modally for the server's version.

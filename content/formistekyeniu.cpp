@@ -24,9 +24,11 @@ Tformistekyeni::Tformistekyeni(QWidget *owner) : QDialog(owner)
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     sitem = label;
 #endif
+    sitem->setObjectName(QStringLiteral("sitem"));
     layout->addWidget(sitem, 1);
     auto *panel = new QHBoxLayout;
     Button1 = new QPushButton(QStringLiteral("Kapat"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     panel->addWidget(Button1);
     panel->addStretch(1);
     layout->addLayout(panel);

@@ -17,11 +17,10 @@ public:
     void Navigate(const QUrl &url);
     QUrl Address() const { return m_url; }
 
-    QWidget *sitem;
-    QPushButton *Button1; // "Kapat"
-
 private:
     QUrl m_url;
+    QWidget *sitem;
+    QPushButton *Button1; // "Kapat"
 };
 
 // Shows the request page at `page` modally, with the given caption.

@@ -1,15 +1,15 @@
 #include "kullanicikayitu.h"
 
-#include "platform/connection.h"
-#include "common/core/error.h"
-#include "platform/shell.h"
 #include "common/contract/mobilstokunit.h"
+#include "common/core/error.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
+#include "platform/shell.h"
 #include "server/proxy/proxim.h"
 #include "session/common/hatagoster.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -35,19 +35,24 @@ QLabel *Baslik(const QString &metin, QWidget *parent)
 
 } // namespace
 
-Tkullanicikayit::Tkullanicikayit(QWidget *owner, const platform::Connection &bagc,
-                                 const TSonucBilgisi &sbilgi)
-    : QDialog(owner), con(std::make_unique<platform::Connection>(bagc)), Bilgim(Kopya(sbilgi))
+Tkullanicikayit::Tkullanicikayit(const SayfaBaglami &baglam)
+    : QDialog(baglam.pencere), con(std::make_unique<platform::Connection>(*baglam.bagc)),
+      Bilgim(Kopya(*baglam.sbilgi))
 {
     resize(705, 514);
     auto *duzen = new QVBoxLayout(this);
     lblid = new QLabel(this);
+    lblid->setObjectName(QStringLiteral("lblid"));
     lblid->setTextFormat(Qt::PlainText);
     duzen->addWidget(lblid);
 
     auto *izgara = new QGridLayout;
     int satir = 0;
-    const auto edit = [this] { return new QLineEdit(this); };
+    const auto edit = [this](const char *ad) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(ad));
+        return e;
+    };
     const auto ekle = [&](const QString &etiket, QLineEdit *a, QLineEdit *b = nullptr) {
         izgara->addWidget(new QLabel(etiket, this), satir, 0, Qt::AlignRight);
         if (b) {
@@ -59,20 +64,20 @@ Tkullanicikayit::Tkullanicikayit(QWidget *owner, const platform::Connection &bag
         ++satir;
     };
     izgara->addWidget(Baslik(QStringLiteral("Firma Bilgileri"), this), satir++, 0, 1, 3);
-    ekle(QStringLiteral("Firma Adı:"), firmaadi = edit());
-    ekle(QStringLiteral("Adres:"), adres1 = edit());
-    ekle(QStringLiteral("Adres2:"), adres2 = edit());
-    ekle(QStringLiteral("İlçe/Şehir:"), ilce = edit(), sehir = edit());
-    ekle(QStringLiteral("Telefon/Fax:"), telefon = edit(), fax = edit());
-    ekle(QStringLiteral("Vergi Dairesi / No:"), vd = edit(), vn = edit());
-    ekle(QStringLiteral("Yetkili:"), yetkili = edit());
+    ekle(QStringLiteral("Firma Adı:"), firmaadi = edit("firmaadi"));
+    ekle(QStringLiteral("Adres:"), adres1 = edit("adres1"));
+    ekle(QStringLiteral("Adres2:"), adres2 = edit("adres2"));
+    ekle(QStringLiteral("İlçe/Şehir:"), ilce = edit("ilce"), sehir = edit("sehir"));
+    ekle(QStringLiteral("Telefon/Fax:"), telefon = edit("telefon"), fax = edit("fax"));
+    ekle(QStringLiteral("Vergi Dairesi / No:"), vd = edit("vd"), vn = edit("vn"));
+    ekle(QStringLiteral("Yetkili:"), yetkili = edit("yetkili"));
     izgara->addWidget(Baslik(QStringLiteral("Kullanıcı Bilgileri"), this), satir++, 0, 1, 3);
-    ekle(QStringLiteral("Kullanıcı Adı:"), kullaniciadi = edit());
-    ekle(QStringLiteral("Şifre:"), sifre = edit());
+    ekle(QStringLiteral("Kullanıcı Adı:"), kullaniciadi = edit("kullaniciadi"));
+    ekle(QStringLiteral("Şifre:"), sifre = edit("sifre"));
     // The wanted password is not for whoever stands behind the user; it is sent as typed.
     sifre->setEchoMode(QLineEdit::Password);
-    ekle(QStringLiteral("Mail:"), mail = edit());
-    ekle(QStringLiteral("Kargo Ambar:"), kargoambar = edit());
+    ekle(QStringLiteral("Mail:"), mail = edit("mail"));
+    ekle(QStringLiteral("Kargo Ambar:"), kargoambar = edit("kargoambar"));
     duzen->addLayout(izgara);
     duzen->addStretch(1);
 
@@ -80,6 +85,8 @@ Tkullanicikayit::Tkullanicikayit(QWidget *owner, const platform::Connection &bag
     auto *tuslar = new QHBoxLayout(panel);
     Button2 = new QPushButton(QStringLiteral("Gönder"), panel);
     Button1 = new QPushButton(QStringLiteral("Kapat"), panel);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button2->setAutoDefault(false);
     Button1->setAutoDefault(false);
     tuslar->addWidget(Button2);
@@ -102,7 +109,7 @@ Tkullanicikayit::~Tkullanicikayit() = default;
 
 void Tkullanicikayit::Ac(const SayfaBaglami &baglam)
 {
-    Tkullanicikayit form(baglam.pencere, *baglam.bagc, *baglam.sbilgi);
+    Tkullanicikayit form(baglam);
     form.exec();
 }
 

@@ -26,9 +26,10 @@ class Tkullanicikayit : public QDialog
     Q_OBJECT
 
 public:
-    // Loads the computer's customer record; a server error goes to the default error display
-    // and the form opens with what it has.
-    Tkullanicikayit(QWidget *owner, const platform::Connection &bagc, const TSonucBilgisi &sbilgi);
+    // Loads the computer's customer record on its own clone of the connection of `baglam`,
+    // with its own copy of the session record; a server error goes to the default error
+    // display and the form opens with what it has.
+    explicit Tkullanicikayit(const SayfaBaglami &baglam);
     ~Tkullanicikayit() override;
 
     // The main window's "Şifre Değiştirme İsteği": shows the form modally and frees it.
@@ -36,6 +37,22 @@ public:
 
     QString _idsi;
     TIstek durum = TIstek::teski;
+
+private:
+    struct ZorunluAlan
+    {
+        QLineEdit *alan;
+        QString mesaj;
+    };
+    // The fields that may not stay empty, in the order they are checked, with their warnings.
+    QList<ZorunluAlan> ZorunluAlanlar() const;
+
+    void Button2Click();
+    void CariBilgisiYukle();
+    bool AlanlarDolu();
+
+    std::unique_ptr<platform::Connection> con;
+    std::unique_ptr<TSonucBilgisi> Bilgim;
 
     QLabel *lblid;
     QLineEdit *firmaadi;
@@ -54,21 +71,4 @@ public:
     QLineEdit *kargoambar;
     QPushButton *Button2; // "Gönder"
     QPushButton *Button1; // "Kapat"
-
-    struct ZorunluAlan
-    {
-        QLineEdit *alan;
-        QString mesaj;
-    };
-    // The fields that may not stay empty, in the order they are checked, with their warnings.
-    QList<ZorunluAlan> ZorunluAlanlar() const;
-
-    void Button2Click();
-
-private:
-    void CariBilgisiYukle();
-    bool AlanlarDolu();
-
-    std::unique_ptr<platform::Connection> con;
-    std::unique_ptr<TSonucBilgisi> Bilgim;
 };

@@ -1,12 +1,12 @@
 #include "mailformu.h"
 
-#include "platform/connection.h"
 #include "common/contract/mobilstokunit.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -60,8 +60,9 @@ QString VirgulluMetin(const QStringList &satirlar)
     return parcalar.join(QLatin1Char(','));
 }
 
-Tmailform::Tmailform(QWidget *owner, const platform::Connection &bagc, const TSonucBilgisi &sbilgi)
-    : QDialog(owner), con(std::make_unique<platform::Connection>(bagc)), Bilgim(Kopya(sbilgi))
+Tmailform::Tmailform(const SayfaBaglami &baglam)
+    : QDialog(baglam.pencere), con(std::make_unique<platform::Connection>(*baglam.bagc)),
+      Bilgim(Kopya(*baglam.sbilgi))
 {
     setWindowTitle(QStringLiteral("Mail Gönder"));
     resize(671, 451);
@@ -69,10 +70,12 @@ Tmailform::Tmailform(QWidget *owner, const platform::Connection &bagc, const TSo
     auto *alanlar = new QGridLayout;
     alanlar->addWidget(new QLabel(QStringLiteral("Konu:"), this), 0, 0, Qt::AlignRight);
     baslik = new QLineEdit(this);
+    baslik->setObjectName(QStringLiteral("baslik"));
     alanlar->addWidget(baslik, 0, 1);
     alanlar->addWidget(new QLabel(QStringLiteral("Mail:"), this), 1, 0,
                        Qt::AlignRight | Qt::AlignTop);
     konu = new QPlainTextEdit(this);
+    konu->setObjectName(QStringLiteral("konu"));
     konu->setMinimumSize(560, 324);
     konu->setLineWrapMode(QPlainTextEdit::NoWrap); // both scroll bars: a line is a line
     konu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -83,6 +86,8 @@ Tmailform::Tmailform(QWidget *owner, const platform::Connection &bagc, const TSo
     auto *tuslar = new QHBoxLayout(panel);
     Button2 = new QPushButton(QStringLiteral("Gönder"), panel);
     Button1 = new QPushButton(QStringLiteral("Kapat"), panel);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button2->setAutoDefault(false);
     Button1->setAutoDefault(false);
     tuslar->addWidget(Button2);
@@ -98,7 +103,7 @@ Tmailform::~Tmailform() = default;
 
 void Tmailform::Ac(const SayfaBaglami &baglam)
 {
-    Tmailform form(baglam.pencere, *baglam.bagc, *baglam.sbilgi);
+    Tmailform form(baglam);
     form.exec();
 }
 

@@ -22,23 +22,13 @@ class Tmailform : public QDialog
     Q_OBJECT
 
 public:
-    // Keeps its own clone of the connection and its own copy of the session record.
-    Tmailform(QWidget *owner, const platform::Connection &bagc, const TSonucBilgisi &sbilgi);
+    // Keeps its own clone of the connection and its own copy of the session record of
+    // `baglam`.
+    explicit Tmailform(const SayfaBaglami &baglam);
     ~Tmailform() override;
 
     // The main window's "Mail Gönder": shows the dialog modally and frees it.
     static void Ac(const SayfaBaglami &baglam);
-
-    QLineEdit *baslik;    // the subject
-    QPlainTextEdit *konu; // the body
-    QPushButton *Button2; // "Gönder"
-    QPushButton *Button1; // "Kapat"
-
-    // The memo's lines: its text by line breaks, without the empty line after a last break.
-    QStringList Satirlar() const;
-
-    void Button2Click();
-    void Button1Click();
 
 public slots:
     // Refused while a mail is being sent (Esc, the window's close box, "Kapat").
@@ -48,8 +38,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The memo's lines: its text by line breaks, without the empty line after a last break.
+    QStringList Satirlar() const;
+    void Button2Click();
+    void Button1Click();
+
     std::unique_ptr<platform::Connection> con;
     std::unique_ptr<TSonucBilgisi> Bilgim;
+
+    QLineEdit *baslik;    // the subject
+    QPlainTextEdit *konu; // the body
+    QPushButton *Button2; // "Gönder"
+    QPushButton *Button1; // "Kapat"
 };
 
 // Lines as comma text: joined by commas; a line with a space, a comma, a double quote or a

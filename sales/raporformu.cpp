@@ -1,16 +1,16 @@
 #include "raporformu.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/daynumber.h"
 #include "common/core/error.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
 #include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QDateTimeEdit>
 #include <QGuiApplication>
@@ -80,7 +80,9 @@ platform::ColumnLayout Traporform::StokKolonlari()
             Alan("MIKTAR"), Alan("NETTUTAR"), Alan("TLVERGI"), Alan("TUTAR")};
 }
 
-Traporform::Traporform(QWidget *owner) : QDialog(owner)
+Traporform::Traporform(const SayfaBaglami &baglam)
+    : QDialog(baglam.pencere), m_baglam(baglam),
+      bag(std::make_unique<platform::Connection>(*baglam.bagc))
 {
     setWindowTitle(QStringLiteral("Raporlar"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -94,6 +96,9 @@ Traporform::Traporform(QWidget *owner) : QDialog(owner)
     tarih1 = Secici(ust);
     tarih2 = Secici(ust);
     Button1 = new QPushButton(QStringLiteral("Göster"), ust);
+    tarih1->setObjectName(QStringLiteral("tarih1"));
+    tarih2->setObjectName(QStringLiteral("tarih2"));
+    Button1->setObjectName(QStringLiteral("Button1"));
     row->addWidget(tarih1);
     row->addWidget(tarih2);
     row->addWidget(Button1);
@@ -103,6 +108,9 @@ Traporform::Traporform(QWidget *owner) : QDialog(owner)
     PageControl1 = new QTabWidget(this);
     tabsiparis = new QWidget(PageControl1);
     tabstok = new QWidget(PageControl1);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tabsiparis->setObjectName(QStringLiteral("tabsiparis"));
+    tabstok->setObjectName(QStringLiteral("tabstok"));
     PageControl1->addTab(tabsiparis, QStringLiteral("Alınan Siparişler"));
     PageControl1->addTab(tabstok, QStringLiteral("Satılan Stoklar"));
     layout->addWidget(PageControl1, 1);
@@ -147,7 +155,7 @@ void Traporform::SiparisleriYukle()
     SunucuCagrisi(*bag)
         .Kuralla(SunucuCagrisi::Kural::SessizAcYukari)
         .Calistir([&](TServerMethods1Client &proxy) {
-            rows = proxy.Devral(proxy.RaporAlinanSiparisler(Kopya(*sbilgi), gun1, gun2));
+            rows = proxy.Devral(proxy.RaporAlinanSiparisler(Kopya(*m_baglam.sbilgi), gun1, gun2));
         });
     if (!rows)
         return;
@@ -166,7 +174,8 @@ void Traporform::StoklariYukle()
     SunucuCagrisi(*bag)
         .Kuralla(SunucuCagrisi::Kural::SessizAcYukari)
         .Calistir([&](TServerMethods1Client &proxy) {
-            rows = proxy.Devral(proxy.RaporEnCokSatilanStoklar(Kopya(*sbilgi), gun1, gun2));
+            rows =
+                proxy.Devral(proxy.RaporEnCokSatilanStoklar(Kopya(*m_baglam.sbilgi), gun1, gun2));
         });
     if (!rows)
         return;
@@ -179,12 +188,11 @@ void Traporform::StoklariYukle()
         stokGrid->SetFocusedSourceRow(0);
 }
 
-void RaporlarAc(QWidget *owner, const platform::Connection &bagc, TSonucBilgisi &sbilgi)
+void RaporlarAc(const SayfaBaglami &baglam)
 {
-    Traporform form(owner);
-    form.bag = std::make_unique<platform::Connection>(bagc);
-    form.sbilgi = &sbilgi;
+    Traporform form(baglam);
     // The whole work area also where no window manager maximises windows.
+    QWidget *owner = baglam.pencere;
     if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         form.setGeometry(screen->availableGeometry());
     form.setWindowState(form.windowState() | Qt::WindowMaximized);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/columnlayout.h"
+#include "session/common/sayfakiti.h"
 
 #include <QDialog>
 #include <memory>
@@ -8,7 +9,6 @@
 class QDateTimeEdit;
 class QPushButton;
 class QTabWidget;
-class TSonucBilgisi;
 
 namespace platform {
 class Connection;
@@ -23,18 +23,22 @@ class Traporform : public QDialog
     Q_OBJECT
 
 public:
-    explicit Traporform(QWidget *owner);
+    // Works on its own clone of the main connection of `baglam`, for its session record.
+    explicit Traporform(const SayfaBaglami &baglam);
     ~Traporform() override;
-
-    std::unique_ptr<platform::Connection> bag; // its own clone of the main connection
-    TSonucBilgisi *sbilgi = nullptr;           // borrowed
 
     static platform::ColumnLayout SiparisKolonlari();
     static platform::ColumnLayout StokKolonlari();
 
+private:
     // "Göster": loads the active page. A connection that stays shut ends it without a message;
     // a server error reaches the caller (the default error display).
     void Button1Click();
+    void SiparisleriYukle();
+    void StoklariYukle();
+
+    const SayfaBaglami m_baglam;
+    std::unique_ptr<platform::Connection> bag; // its own clone of the main connection
 
     QDateTimeEdit *tarih1;
     QDateTimeEdit *tarih2;
@@ -44,12 +48,7 @@ public:
     QWidget *tabstok;    // "Satılan Stoklar"
     platform::GridView *siparisGrid;
     platform::GridView *stokGrid;
-
-private:
-    void SiparisleriYukle();
-    void StoklariYukle();
 };
 
-// "Raporlar" of the main window: the reports window on a clone of `bagc` for `sbilgi`, shown
-// modally and freed.
-void RaporlarAc(QWidget *owner, const platform::Connection &bagc, TSonucBilgisi &sbilgi);
+// "Raporlar" of the main window: the reports window in `baglam`, shown modally and freed.
+void RaporlarAc(const SayfaBaglami &baglam);

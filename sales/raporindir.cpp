@@ -2,11 +2,12 @@
 
 #include "common/core/daynumber.h"
 #include "common/core/stream.h"
+#include "common/records/baglantiu.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
+#include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QFile>
 #include <QUrl>
@@ -18,21 +19,21 @@ QString RaporDosyasi(int raporno, int carino)
            QStringLiteral(".pdf");
 }
 
-QString RaporIndir(platform::Connection &bag, const TSonucBilgisi &bilgim, int raporno, int carino,
-                   const QDate &tarih1, const QDate &tarih2, const QString &saticiadi)
+QString RaporIndir(const SayfaBaglami &baglam, int raporno, int carino, const QDate &tarih1,
+                   const QDate &tarih2, const QString &saticiadi)
 {
     const QString dosya = RaporDosyasi(raporno, carino);
     // An old file that cannot be deleted (open in the viewer) must not be shown as this
     // request's document: only a file written now is opened.
     QFile::remove(dosya);
     bool yazildi = false;
-    SunucuCagrisi(bag)
+    SunucuCagrisi(*baglam.bagc)
         .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
             try {
                 qint64 boy = 0;
                 platform::MemoryStream *akis = proxy.RaporGetir(
-                    raporno, raporno, bilgim.Sirano(), carino, saticiadi,
+                    raporno, raporno, baglam.sbilgi->Sirano(), carino, saticiadi,
                     platform::DateToDayNumber(tarih1), platform::DateToDayNumber(tarih2), boy);
                 const std::optional<QByteArray> belge =
                     akis ? platform::ReadWhole(*akis, boy) : std::nullopt;

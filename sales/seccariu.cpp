@@ -1,10 +1,11 @@
 #include "seccariu.h"
 
-#include "orders/bakiyesiparisleru.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
 #include "common/core/numberformat.h"
+#include "common/records/baglantiu.h"
+#include "orders/bakiyesiparisleru.h"
+#include "platform/connection.h"
 #include "platform/gridview.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
@@ -14,7 +15,6 @@
 #include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -63,7 +63,8 @@ platform::ColumnLayout Tseccari::Kolonlar()
     return c;
 }
 
-Tseccari::Tseccari(QWidget *owner, Yer yer) : QDialog(owner), m_yer(yer)
+Tseccari::Tseccari(const SayfaBaglami &baglam, Yer yer)
+    : QDialog(baglam.pencere), m_baglam(baglam), m_yer(yer)
 {
     setWindowTitle(QStringLiteral("Cari Seçimi"));
     resize(1350, 775);
@@ -73,8 +74,9 @@ Tseccari::Tseccari(QWidget *owner, Yer yer) : QDialog(owner), m_yer(yer)
     auto *panel1Layout = new QVBoxLayout(panel1);
     auto *dugmeler = new QHBoxLayout;
     int sira = 0;
-    const auto sayac = [this, panel1, dugmeler, &sira](const QString &ipucu) {
+    const auto sayac = [this, panel1, dugmeler, &sira](const char *ad, const QString &ipucu) {
         auto *b = new QPushButton(panel1);
+        b->setObjectName(QLatin1String(ad));
         b->setFixedSize(155, 60);
         b->setToolTip(ipucu);
         // The picture says what the number counts without waiting for the hint.
@@ -88,18 +90,20 @@ Tseccari::Tseccari(QWidget *owner, Yer yer) : QDialog(owner), m_yer(yer)
         dugmeler->addWidget(b);
         return b;
     };
-    sBitBtn2 = sayac(QStringLiteral("Tüm Carileri Listeler"));
-    sepettus = sayac(QStringLiteral("Sipariş sepetinde \r\nstok olan carileri listeler."));
-    alinditus = sayac(QStringLiteral("Yeni Alınan \r\nSiparişleri Listeler"));
-    onaylanditus = sayac(QStringLiteral("Onaylanan Siparişler"));
-    goruldutus = sayac(QStringLiteral("Görülen Siparişler"));
+    sBitBtn2 = sayac("sBitBtn2", QStringLiteral("Tüm Carileri Listeler"));
+    sepettus =
+        sayac("sepettus", QStringLiteral("Sipariş sepetinde \r\nstok olan carileri listeler."));
+    alinditus = sayac("alinditus", QStringLiteral("Yeni Alınan \r\nSiparişleri Listeler"));
+    onaylanditus = sayac("onaylanditus", QStringLiteral("Onaylanan Siparişler"));
+    goruldutus = sayac("goruldutus", QStringLiteral("Görülen Siparişler"));
     goruldutus->setText(QStringLiteral("0"));
-    parcalihazirlandi = sayac(QStringLiteral("Eksik Hazırlanan siparişler"));
-    hazirlanditus = sayac(QStringLiteral("Hazırlanan Siparişler"));
-    sevktus = sayac(QStringLiteral("Sevk Edilen Siparişler"));
+    parcalihazirlandi = sayac("parcalihazirlandi", QStringLiteral("Eksik Hazırlanan siparişler"));
+    hazirlanditus = sayac("hazirlanditus", QStringLiteral("Hazırlanan Siparişler"));
+    sevktus = sayac("sevktus", QStringLiteral("Sevk Edilen Siparişler"));
     dugmeler->addStretch(1);
     panel1Layout->addLayout(dugmeler);
     NEdit1 = new QLineEdit(panel1);
+    NEdit1->setObjectName(QStringLiteral("NEdit1"));
     NEdit1->setFixedWidth(620);
     QFont big(QStringLiteral("Tahoma"));
     big.setPixelSize(20);
@@ -127,10 +131,12 @@ Tseccari::Tseccari(QWidget *owner, Yer yer) : QDialog(owner), m_yer(yer)
     cxGrid1->SetSummaries(
         {{.field = QStringLiteral("CARIKOD"), .kind = platform::SummaryKind::Count}});
     GroupBox1 = new QGroupBox(QStringLiteral("Cari Bilgileri"), orta);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFixedWidth(380);
     auto *form = new QFormLayout(GroupBox1);
     const auto deger = [this, form](const QString &caption, const QString &alan) {
         auto *label = new QLabel(GroupBox1);
+        label->setObjectName(alan); // found by its field name, as Deger() finds it
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         form->addRow(caption, label);
@@ -167,6 +173,7 @@ Tseccari::Tseccari(QWidget *owner, Yer yer) : QDialog(owner), m_yer(yer)
     deger(QStringLiteral("Vade (Gün):"), QStringLiteral("VADE"));
     cizgi();
     bakiye = deger(QStringLiteral("Bakiye:"), QStringLiteral("TLBAKIYE"));
+    bakiye->setObjectName(QStringLiteral("bakiye"));
     bakiye->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bakiye->setMinimumWidth(100); // at least its column; a long balance line is not cut
     bakiye->setWordWrap(false);
@@ -177,12 +184,15 @@ Tseccari::Tseccari(QWidget *owner, Yer yer) : QDialog(owner), m_yer(yer)
     auto *panel2 = new QHBoxLayout;
     Button1 = new QPushButton(QStringLiteral("Seç"), this);
     Button2 = new QPushButton(QStringLiteral("Vazgeç"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2->setObjectName(QStringLiteral("Button2"));
     panel2->addWidget(Button1);
     panel2->addStretch(1);
     panel2->addWidget(Button2);
     layout->addLayout(panel2);
 
     PopupMenu1 = new QMenu(cxGrid1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     C1 = PopupMenu1->addAction(QStringLiteral("Cari Özeti Göster"));
     PopupMenu1->addSeparator();
     B1 = PopupMenu1->addAction(QStringLiteral("Bakiyelerini Göster"));
@@ -190,6 +200,10 @@ Tseccari::Tseccari(QWidget *owner, Yer yer) : QDialog(owner), m_yer(yer)
     CariAlSatTablosuSatcl1 =
         PopupMenu1->addAction(QStringLiteral("Cari Alış Satış Tablosu (Satıcılı)"));
     CariTopluAlacakVadeleri1 = PopupMenu1->addAction(QStringLiteral("Cari Toplu Alacak Vadeleri"));
+    C1->setObjectName(QStringLiteral("C1"));
+    B1->setObjectName(QStringLiteral("B1"));
+    CariAlSatTablosuSatcl1->setObjectName(QStringLiteral("CariAlSatTablosuSatcl1"));
+    CariTopluAlacakVadeleri1->setObjectName(QStringLiteral("CariTopluAlacakVadeleri1"));
     cxGrid1->SetContextMenu(PopupMenu1);
 
     connect(sBitBtn2, &QPushButton::clicked, this, [this] {
@@ -264,19 +278,21 @@ QLabel *Tseccari::Deger(const QString &alan) const
 void Tseccari::SepetSayisiYaz()
 {
     int sayi = 0;
-    SunucuCagrisi(*bag)
+    SunucuCagrisi(*m_baglam.bagc)
         .Kuralla(SunucuCagrisi::Kural::BirKez)
-        .Calistir([&](TServerMethods1Client &proxy) { sayi = proxy.SepetSayisi(Kopya(*bilgim)); });
+        .Calistir([&](TServerMethods1Client &proxy) {
+            sayi = proxy.SepetSayisi(Kopya(*m_baglam.sbilgi));
+        });
     sepettus->setText(sayi < 1 ? QString() : QString::number(sayi));
 }
 
 void Tseccari::TusSonuclari()
 {
     TTusSonuclari sonuc;
-    SunucuCagrisi(*bag)
+    SunucuCagrisi(*m_baglam.bagc)
         .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
-            if (TTusSonuclari *gelen = proxy.TusSonuclariVer(Kopya(*bilgim)))
+            if (TTusSonuclari *gelen = proxy.TusSonuclariVer(Kopya(*m_baglam.sbilgi)))
                 sonuc.Kopyala(*gelen);
         });
     alinditus->setText(QString::number(sonuc.Alindi()));
@@ -290,7 +306,7 @@ void Tseccari::TusSonuclari()
 void Tseccari::Listele(const std::function<platform::DataSet *(TServerMethods1Client &)> &cagri)
 {
     std::unique_ptr<platform::DataSet> cariler;
-    SunucuCagrisi(*bag)
+    SunucuCagrisi(*m_baglam.bagc)
         .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) { cariler = proxy.Devral(cagri(proxy)); });
     if (!cariler)
@@ -310,12 +326,16 @@ void Tseccari::CariListele()
     QString aranan = NEdit1->text();
     aranan.replace(QChar(u'ı'), QLatin1Char('i'));
     aranan = aranan.trimmed();
-    Listele([&](TServerMethods1Client &proxy) { return proxy.CariAra(Kopya(*bilgim), aranan); });
+    Listele([&](TServerMethods1Client &proxy) {
+        return proxy.CariAra(Kopya(*m_baglam.sbilgi), aranan);
+    });
 }
 
 void Tseccari::DurumaGoreListele(int kod)
 {
-    Listele([&](TServerMethods1Client &proxy) { return proxy.CariSepetVer(Kopya(*bilgim), kod); });
+    Listele([&](TServerMethods1Client &proxy) {
+        return proxy.CariSepetVer(Kopya(*m_baglam.sbilgi), kod);
+    });
 }
 
 void Tseccari::BilgiYaz(int row)
@@ -347,9 +367,9 @@ void Tseccari::CariSec()
     const platform::Field *carino = d->FindField(QStringLiteral("CARINO"));
     if (!carino || carino->IsNullAt(row) || carino->IntAt(row) <= 0)
         return; // stays open
-    bilgim->SetCARINO(int(carino->IntAt(row)));
-    bilgim->Setcarikod(Metin(*d, row, "CARIKOD"));
-    bilgim->SetCariAdi(Metin(*d, row, "CARIADI"));
+    m_baglam.sbilgi->SetCARINO(int(carino->IntAt(row)));
+    m_baglam.sbilgi->Setcarikod(Metin(*d, row, "CARIKOD"));
+    m_baglam.sbilgi->SetCariAdi(Metin(*d, row, "CARIADI"));
     accept();
 }
 
@@ -359,9 +379,9 @@ void Tseccari::BakiyeleriniGoster()
     const platform::DataSet *d = cxGrid1->Data();
     if (!d || row < 0 || row >= d->RecordCount())
         return;
-    auto kopya = Kopya(*bilgim);
+    auto kopya = Kopya(*m_baglam.sbilgi);
     kopya->SetCARINO(int(d->FieldByName(QStringLiteral("CARINO")).IntAt(row)));
-    KonsolBakiyeleriGoster(this, bag, std::move(kopya));
+    KonsolBakiyeleriGoster(this, m_baglam.bagc, std::move(kopya));
 }
 
 bool Tseccari::OdakliCari(int &carino, QString &saticisi) const
@@ -379,7 +399,7 @@ bool Tseccari::OdakliCari(int &carino, QString &saticisi) const
 void Tseccari::RaporIndir(int raporno, int carino, const QDate &tarih1, const QDate &tarih2,
                           const QString &saticiadi)
 {
-    ::RaporIndir(*bag, *bilgim, raporno, carino, tarih1, tarih2, saticiadi);
+    ::RaporIndir(m_baglam, raporno, carino, tarih1, tarih2, saticiadi);
 }
 
 void Tseccari::C1Click()
@@ -398,24 +418,22 @@ void Tseccari::CariAlSatTablosuSatcl1Click()
     QString saticisi;
     QDate tarih1, tarih2;
     if (OdakliCari(carino, saticisi) && carino > 0 && TarihSor(this, true, tarih1, tarih2))
-        RaporIndir(kAlisSatisTablosuRaporu, bilgim->CARINO(), tarih1, tarih2, saticisi);
+        RaporIndir(kAlisSatisTablosuRaporu, m_baglam.sbilgi->CARINO(), tarih1, tarih2, saticisi);
 }
 
 void Tseccari::CariTopluAlacakVadeleri1Click()
 {
     // A salesperson of type 1 sees their own customers; everyone else all of them.
-    const QString satici = bilgim->MusteriTipi() == 1 ? bilgim->ADI() : QStringLiteral(".");
+    const QString satici =
+        m_baglam.sbilgi->MusteriTipi() == 1 ? m_baglam.sbilgi->ADI() : QStringLiteral(".");
     QDate tarih1, tarih2;
     if (TarihSor(this, false, tarih1, tarih2))
         RaporIndir(kCariOzetiRaporu, 0, tarih1, tarih1, satici);
 }
 
-bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi,
-                   Tseccari::Yer yer)
+bool CariSecimiYap(const SayfaBaglami &baglam, Tseccari::Yer yer)
 {
-    Tseccari dialog(owner, yer);
-    dialog.bag = &bagc;
-    dialog.bilgim = &sbilgi;
+    Tseccari dialog(baglam, yer);
     if (!HatasiGosterilerek([&] {
             dialog.SepetSayisiYaz();
             dialog.TusSonuclari();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/columnlayout.h"
+#include "session/common/sayfakiti.h"
 
 #include <QDialog>
 
@@ -11,10 +12,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class TSonucBilgisi;
 
 namespace platform {
-class Connection;
 class DataSet;
 class GridView;
 } // namespace platform
@@ -31,16 +30,19 @@ public:
     // window it only closes the picker and the current customer stays.
     enum class Yer { Giris, AnaPencere };
 
-    explicit Tseccari(QWidget *owner, Yer yer = Yer::AnaPencere);
-
-    platform::Connection *bag = nullptr; // borrowed
-    TSonucBilgisi *bilgim = nullptr;     // borrowed: choosing writes into it
+    // Choosing writes the customer into the live session record of `baglam`.
+    explicit Tseccari(const SayfaBaglami &baglam, Yer yer = Yer::AnaPencere);
 
     static platform::ColumnLayout Kolonlar();
 
     // The counters, read once before the dialog is shown; they raise platform::Error.
     void SepetSayisiYaz();
     void TusSonuclari();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     // The search box's text (ı as i, trimmed), or one state's customers (codes 1 to 7).
     void CariListele();
     void DurumaGoreListele(int kod);
@@ -49,6 +51,27 @@ public:
     // Fetches a report document and opens it (the old file of its name goes first).
     void RaporIndir(int raporno, int carino, const QDate &tarih1, const QDate &tarih2,
                     const QString &saticiadi);
+    // The information box's value labels by field name ("ILCE" holds district/city, "VERGI"
+    // tax office/number, "TLBAKIYE" the balance line).
+    QLabel *Deger(const QString &alan) const;
+    // One plain call for a customer list, then the rows shown and the first one focused.
+    void Listele(const std::function<platform::DataSet *(class TServerMethods1Client &)> &cagri);
+    void BilgiYaz(int sourceRow);
+    void BakiyeleriniGoster();
+    void C1Click();
+    void CariAlSatTablosuSatcl1Click();
+    void CariTopluAlacakVadeleri1Click();
+    // CARINO and SATICISI of the focused customer; false when no row is focused.
+    bool OdakliCari(int &carino, QString &saticisi) const;
+    // Runs an event's work; an error goes to the default error display.
+    void Olay(const std::function<void()> &is);
+
+    // "Vazgeç": ends the program at sign-in, closes the picker elsewhere.
+    void Button2Click();
+
+    const SayfaBaglami m_baglam;
+    Yer m_yer;
+    QHash<QString, QLabel *> m_degerler;
 
     platform::GridView *cxGrid1;
     QLineEdit *NEdit1;
@@ -69,35 +92,9 @@ public:
     QAction *B1;                       // "Bakiyelerini Göster"
     QAction *CariAlSatTablosuSatcl1;   // "Cari Alış Satış Tablosu (Satıcılı)"
     QAction *CariTopluAlacakVadeleri1; // "Cari Toplu Alacak Vadeleri"
-
-    // The information box's value labels by field name ("ILCE" holds district/city, "VERGI"
-    // tax office/number, "TLBAKIYE" the balance line).
-    QLabel *Deger(const QString &alan) const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    // One plain call for a customer list, then the rows shown and the first one focused.
-    void Listele(const std::function<platform::DataSet *(class TServerMethods1Client &)> &cagri);
-    void BilgiYaz(int sourceRow);
-    void BakiyeleriniGoster();
-    void C1Click();
-    void CariAlSatTablosuSatcl1Click();
-    void CariTopluAlacakVadeleri1Click();
-    // CARINO and SATICISI of the focused customer; false when no row is focused.
-    bool OdakliCari(int &carino, QString &saticisi) const;
-    // Runs an event's work; an error goes to the default error display.
-    void Olay(const std::function<void()> &is);
-
-    // "Vazgeç": ends the program at sign-in, closes the picker elsewhere.
-    void Button2Click();
-
-    Yer m_yer;
-    QHash<QString, QLabel *> m_degerler;
 };
 
-// Opens the picker on `bagc` for `sbilgi` (counters first); true when a customer was chosen.
-// A failure while counting goes to the default error display and the picker is not shown.
-bool CariSecimiYap(QWidget *owner, platform::Connection &bagc, TSonucBilgisi &sbilgi,
-                   Tseccari::Yer yer = Tseccari::Yer::AnaPencere);
+// Opens the picker in `baglam` (counters first); true when a customer was chosen into its
+// session record. A failure while counting goes to the default error display and the picker
+// is not shown.
+bool CariSecimiYap(const SayfaBaglami &baglam, Tseccari::Yer yer = Tseccari::Yer::AnaPencere);

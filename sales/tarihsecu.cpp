@@ -34,6 +34,11 @@ Ttarihsec::Ttarihsec(QWidget *owner) : QDialog(owner, Qt::Tool)
     DateTimePicker2 = Secici(this);
     Button1 = new QPushButton(QStringLiteral("Seç"), this);
     Button1->setFixedSize(258, 41);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    Button1->setObjectName(QStringLiteral("Button1"));
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(DateTimePicker1, 0, 1);
     grid->addWidget(Label2, 1, 0);

@@ -22,14 +22,15 @@ public:
     QDate Tarih1() const;
     QDate Tarih2() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QLabel *Label1;
     QDateTimeEdit *DateTimePicker1;
     QLabel *Label2;
     QDateTimeEdit *DateTimePicker2;
     QPushButton *Button1; // "Seç"
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 // Asks for one date (`ikiTarih` false) or two with the date dialog over `owner`; false when the

@@ -1,13 +1,13 @@
 #include "girisformu.h"
 
+#include "common/records/baglantiu.h"
 #include "session/common/beklesinu.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
+#include "common/core/error.h"
 #include "platform/busyindicator.h"
 #include "platform/connection.h"
-#include "common/core/error.h"
 #include "platform/deployment.h"
 #include "platform/httpget.h"
 #include "platform/inifile.h"
@@ -72,8 +72,8 @@ QPixmap Background(QSize size)
 
 } // namespace
 
-Tgirisform::Tgirisform(QWidget *owner)
-    : QDialog(owner), m_gone(std::make_shared<std::atomic<bool>>(false))
+Tgirisform::Tgirisform(const SayfaBaglami &baglam)
+    : QDialog(baglam.pencere), m_baglam(baglam), m_gone(std::make_shared<std::atomic<bool>>(false))
 {
     setWindowTitle(QStringLiteral("Giriş"));
     // Its own taskbar button: the main window is not shown yet.
@@ -84,12 +84,14 @@ Tgirisform::Tgirisform(QWidget *owner)
     setFont(tahoma);
 
     Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
     Image1->setPixmap(Background(size()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 170, 30, 20);
     benihatirla = new QCheckBox(QStringLiteral("Beni hatırla"), this);
+    benihatirla->setObjectName(QStringLiteral("benihatirla"));
     benihatirla->setChecked(true);
     // White words by the palette, not a style sheet: a sheet's colour would also paint the tick,
     // white on the white box.
@@ -109,6 +111,10 @@ Tgirisform::Tgirisform(QWidget *owner)
     Label2->setStyleSheet(labelStyle);
     sifre = new QLineEdit(this);
     sifre->setEchoMode(QLineEdit::Password);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    adi->setObjectName(QStringLiteral("adi"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    sifre->setObjectName(QStringLiteral("sifre"));
     for (QLineEdit *edit : {adi, sifre}) {
         // Entry is upper case, as the server stores names and passwords.
         connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
@@ -133,6 +139,9 @@ Tgirisform::Tgirisform(QWidget *owner)
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);
     RxGIFAnimator1 = new platform::BusyIndicator(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
     buttons->addWidget(Button1);
     buttons->addWidget(RxGIFAnimator1);
     buttons->addWidget(Button2);
@@ -140,6 +149,7 @@ Tgirisform::Tgirisform(QWidget *owner)
     layout->addStretch(1);
 
     RxLabel1 = new QLabel(this);
+    RxLabel1->setObjectName(QStringLiteral("RxLabel1"));
     RxLabel1->setAlignment(Qt::AlignCenter);
     RxLabel1->setWordWrap(true);
     RxLabel1->setStyleSheet(
@@ -273,16 +283,16 @@ void Tgirisform::Devamet(const QString &publicAddress)
         Button1->setEnabled(true);
         return;
     }
-    Bilgim->SetDisip(publicAddress);
+    m_baglam.sbilgi->SetDisip(publicAddress);
     const platform::Deployment &d = platform::Deployment::Current();
     // From inside the firm's network the client shares the server's public address.
     const QString host =
         publicAddress == d.serverPublicAddress ? d.serverLanAddress : d.firmWebHost;
-    bagim->SetParam(QStringLiteral("HostName"), host);
+    m_baglam.bagc->SetParam(QStringLiteral("HostName"), host);
     Tip().gecerliip = host;
     // Every call from now on says who makes it; the server answers the sign-in record's
     // password only to the one who typed it.
-    bagim->SetCredentials(adi->text(), sifre->text(), idsi);
+    m_baglam.bagc->SetCredentials(adi->text(), sifre->text(), idsi);
 
     auto outcome = std::make_shared<bool>(false);
     QPointer<Tgirisform> self(this);
@@ -291,6 +301,7 @@ void Tgirisform::Devamet(const QString &publicAddress)
             *outcome = self->GirisBilgisiAl();
     })->Await([this, outcome] {
         Tgirisform &f = *this;
+        const TSonucBilgisi &bilgi = *m_baglam.sbilgi;
         f.RxGIFAnimator1->Stop();
         if (!*outcome) {
             MesajGoster(QStringLiteral("Bağlantı Kurulamadı !"), 1, {platform::DialogButton::Ok},
@@ -300,20 +311,19 @@ void Tgirisform::Devamet(const QString &publicAddress)
             f.adi->setFocus();
             return;
         }
-        if (f.Bilgim->Version() != kProgramSurumu)
+        if (bilgi.Version() != kProgramSurumu)
             f.SurumGuncelle();
-        if (!f.Bilgim->Varmi()) {
+        if (!bilgi.Varmi()) {
             f.IstekFormuAc(platform::Deployment::Current().firmWebHost);
             platform::CurrentShell().Terminate(0);
             return;
         }
         // The server echoes only a password the request proved; an empty one proves nothing.
-        if (f.Bilgim->ADI() == f.adi->text() && !f.sifre->text().isEmpty() &&
-            f.Bilgim->SIFRE() == f.sifre->text()) {
+        if (bilgi.ADI() == f.adi->text() && !f.sifre->text().isEmpty() &&
+            bilgi.SIFRE() == f.sifre->text()) {
             f.AyarYaz();
-            if (f.Bilgim->AKTIF() == 1) {
-                if ((f.Bilgim->MusteriTipi() == 1 || f.Bilgim->MusteriTipi() == 2) &&
-                    !f.CariSecimi())
+            if (bilgi.AKTIF() == 1) {
+                if ((bilgi.MusteriTipi() == 1 || bilgi.MusteriTipi() == 2) && !f.CariSecimi())
                     return;
                 f.accept();
                 return;
@@ -330,12 +340,12 @@ void Tgirisform::Devamet(const QString &publicAddress)
 bool Tgirisform::GirisBilgisiAl()
 {
     try {
-        if (!SunucuCagrisi(*bagim)
+        if (!SunucuCagrisi(*m_baglam.bagc)
                  .Kopyada()
                  .Kuralla(SunucuCagrisi::Kural::SessizAcYukari)
                  .Calistir([this](TServerMethods1Client &proxy) {
                      if (TSonucBilgisi *answer = proxy.BuyukGetir(idsi))
-                         Bilgim->Kopyala(*answer);
+                         m_baglam.sbilgi->Kopyala(*answer);
                  }))
             return false;
     } catch (const platform::Error &e) {
@@ -350,18 +360,18 @@ bool Tgirisform::GirisBilgisiAl()
         return false;
     }
     // The server's answer overwrote the client's own identity: fill it in again.
-    Bilgim->SetBilgiSayarAdi(BilgisayarAdiAl());
-    Bilgim->SetBilgisayarKullanici(KullaniciAdiAl());
-    Bilgim->SetIcip(IcIpAl());
-    Bilgim->SetBILGISAYARID(BilgisayarIdAl());
-    Bilgim->SetDisip(DisIpAl());
+    m_baglam.sbilgi->SetBilgiSayarAdi(BilgisayarAdiAl());
+    m_baglam.sbilgi->SetBilgisayarKullanici(KullaniciAdiAl());
+    m_baglam.sbilgi->SetIcip(IcIpAl());
+    m_baglam.sbilgi->SetBILGISAYARID(BilgisayarIdAl());
+    m_baglam.sbilgi->SetDisip(DisIpAl());
     return true;
 }
 
 void Tgirisform::SurumGuncelle()
 {
     if (surumGuncelleyici)
-        surumGuncelleyici(this, Bilgim->Version());
+        surumGuncelleyici(this, m_baglam.sbilgi->Version());
 }
 
 void Tgirisform::IstekFormuAc(const QString &host)
@@ -379,7 +389,7 @@ bool Tgirisform::CariSecimi()
 {
     if (!cariSecici)
         return true; // no picker in this build: the account the server gave stands
-    if (cariSecici(*this))
+    if (cariSecici(m_baglam.Altinda(this)))
         return true;
     platform::CurrentShell().Terminate(0);
     reject();

@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QMovie>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -142,7 +143,7 @@ void TestIcerik::startUpLoadsEverythingAndShowsTheAdverts()
         if (auto *dialog = qobject_cast<Tacilisreklam *>(QApplication::activeModalWidget())) {
             if (!dialog->Yukleniyor()) {
                 ++adverts;
-                dialog->Button1xxxClick();
+                testsupport::Bul<QPushButton>(*dialog, "Button1xxx")->click();
             }
         }
     });
@@ -180,7 +181,7 @@ void TestIcerik::everyNotificationReloadsAndShowsTheAdvertsAgain()
         if (auto *dialog = qobject_cast<Tacilisreklam *>(QApplication::activeModalWidget())) {
             if (!dialog->Yukleniyor()) {
                 ++adverts;
-                dialog->Button1xxxClick();
+                testsupport::Bul<QPushButton>(*dialog, "Button1xxx")->click();
             }
         }
     });

@@ -139,16 +139,15 @@ void TestOkunurluk::signInIsReadable()
 {
     platform::Connection connection;
     TSonucBilgisi session;
-    Tgirisform dialog(nullptr);
-    dialog.bagim = &connection;
-    dialog.Bilgim = &session;
+    Tgirisform dialog({nullptr, &session, &connection});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto findings = testsupport::UnreadableTexts(&dialog);
     QVERIFY2(findings.isEmpty(), qPrintable(Report(findings)));
-    dialog.benihatirla->setChecked(true);
-    QVERIFY2(testsupport::TickContrast(dialog.benihatirla) >= 3.0,
-             qPrintable(QString::number(testsupport::TickContrast(dialog.benihatirla))));
+    auto *remember = testsupport::Bul<QCheckBox>(dialog, "benihatirla");
+    remember->setChecked(true);
+    QVERIFY2(testsupport::TickContrast(remember) >= 3.0,
+             qPrintable(QString::number(testsupport::TickContrast(remember))));
 }
 
 QTEST_MAIN(TestOkunurluk)

@@ -2,6 +2,7 @@
 
 #include "appserver/transport/httpmessage.h"
 #include "platform/osinfo.h"
+#include "support/bul.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <mutex>
+
+using testsupport::Bul;
 
 namespace {
 
@@ -252,13 +255,13 @@ void TestDosyaindir::noticeNamesBothVersions()
     QFETCH(int, serverVersion);
     QFETCH(QString, ending);
     Tdosyaindir dialog(nullptr, serverVersion);
-    QCOMPARE(dialog.sLabel1->text(),
+    QCOMPARE(Bul<QLabel>(dialog, "sLabel1")->text(),
              QStringLiteral("Dorvena B2B Programının\r\nYeni versiyonu indirilecektir\r\n"
                             "Lütfen Bekleyiniz...!\r\n") +
                  ending);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dosya İndir"));
     QCOMPARE(dialog.size(), QSize(543, 309));
-    QVERIFY(!dialog.basladi);
+    QVERIFY(!dialog.Basladi());
     QCOMPARE(Requests(), 0); // nothing is fetched before the window is shown
 }
 
@@ -353,14 +356,16 @@ void TestDosyaindir::savesAndStartsWhateverBodyArrives()
     QVERIFY(Shell().messages.isEmpty());
     QVERIFY(Shell().errors.isEmpty());
     QCOMPARE(Requests(), 1);
+    const QLabel *bilgi = Bul<QLabel>(dialog, "bilgi");
+    const QProgressBar *bar = Bul<QProgressBar>(dialog, "ProgressBar1");
     if (sized) {
-        QCOMPARE(dialog.bilgi->text(), QStringLiteral("Bilgi: %100,00  İndirilen: 0,00/0,00 Mb"));
-        QCOMPARE(dialog.ProgressBar1->maximum(), int(Script().size()));
-        QCOMPARE(dialog.ProgressBar1->value(), int(Script().size()));
+        QCOMPARE(bilgi->text(), QStringLiteral("Bilgi: %100,00  İndirilen: 0,00/0,00 Mb"));
+        QCOMPARE(bar->maximum(), int(Script().size()));
+        QCOMPARE(bar->value(), int(Script().size()));
     } else {
         // Without a length the text and the bar stay as they were.
-        QVERIFY2(dialog.bilgi->text().isEmpty(), qPrintable(dialog.bilgi->text()));
-        QCOMPARE(dialog.ProgressBar1->maximum(), 100);
+        QVERIFY2(bilgi->text().isEmpty(), qPrintable(bilgi->text()));
+        QCOMPARE(bar->maximum(), 100);
     }
 }
 
@@ -379,7 +384,7 @@ void TestDosyaindir::startsOneDownloadPerDialog()
     Tdosyaindir dialog(nullptr, 8);
     dialog.show();
     QTRY_COMPARE(Requests(), 1);
-    QVERIFY(dialog.basladi);
+    QVERIFY(dialog.Basladi());
     // The old file goes before the new one arrives.
     QVERIFY(!QFile::exists(Tdosyaindir::InstallerPath()));
 

@@ -4,11 +4,13 @@
 #include "content/mailformu.h"
 
 #include "appserver/transport/methodresult.h"
-#include "platform/connection.h"
 #include "common/contract/mobilstokunit.h"
-#include "session/common/utils.h"
 #include "common/records/baglantiu.h"
+#include "platform/connection.h"
+#include "session/common/sayfakiti.h"
+#include "session/common/utils.h"
 #include "support/bekle.h"
+#include "support/bul.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -20,6 +22,8 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
+
+using testsupport::Bul;
 
 namespace {
 
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<testsupport::ShellGuard> m_shell;
     std::unique_ptr<platform::Connection> m_bagc;
     TSonucBilgisi m_bilgi;
+    SayfaBaglami Baglam() { return {nullptr, &m_bilgi, m_bagc.get()}; }
 };
 
 void TestIstekFormlari::initTestCase()
@@ -126,7 +131,7 @@ void TestIstekFormlari::CariKaydiVer()
 
 std::unique_ptr<Tmailform> TestIstekFormlari::MailFormu()
 {
-    auto form = std::make_unique<Tmailform>(nullptr, *m_bagc, m_bilgi);
+    auto form = std::make_unique<Tmailform>(Baglam());
     form->show();
     return form;
 }
@@ -159,10 +164,10 @@ void TestIstekFormlari::shouldSendTheBodyAsCommaText()
     QFETCH(QString, memo);
     QFETCH(QString, konu);
     auto form = MailFormu();
-    form->baslik->setText(QStringLiteral("Konu"));
-    form->konu->setPlainText(memo);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    testsupport::OlanaKadar([&] { return form->Button2->isEnabled(); });
+    Bul<QLineEdit>(*form, "baslik")->setText(QStringLiteral("Konu"));
+    Bul<QPlainTextEdit>(*form, "konu")->setPlainText(memo);
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button2"), Qt::LeftButton);
+    testsupport::OlanaKadar([&] { return Bul<QPushButton>(*form, "Button2")->isEnabled(); });
     QCOMPARE(m_methods->LastCall("MailGonserCariNormal")->String("konu"), konu);
 }
 
@@ -193,25 +198,27 @@ void TestIstekFormlari::shouldRefuseAnEmptySubjectOrBody()
     QFETCH(QString, mesaj);
     QFETCH(bool, odakBaslikta);
     auto form = MailFormu();
-    form->baslik->setText(baslik);
-    form->konu->setPlainText(memo);
-    form->Button1->setFocus();
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    Bul<QLineEdit>(*form, "baslik")->setText(baslik);
+    Bul<QPlainTextEdit>(*form, "konu")->setPlainText(memo);
+    Bul<QPushButton>(*form, "Button1")->setFocus();
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button2"), Qt::LeftButton);
     testsupport::ArkaPlanBitsin();
     QCOMPARE(Mesajlar(**m_shell), QStringLiteral("0:") + mesaj);
-    QCOMPARE(form->focusWidget(), odakBaslikta ? static_cast<QWidget *>(form->baslik) : form->konu);
-    QVERIFY(form->Button2->isEnabled());
+    QWidget *uyarilan = odakBaslikta ? static_cast<QWidget *>(Bul<QLineEdit>(*form, "baslik"))
+                                     : Bul<QPlainTextEdit>(*form, "konu");
+    QCOMPARE(form->focusWidget(), uyarilan);
+    QVERIFY(Bul<QPushButton>(*form, "Button2")->isEnabled());
     QCOMPARE(m_methods->CallCount("MailGonserCariNormal"), 0);
 }
 
 void TestIstekFormlari::shouldSendTheCustomerRecordWithTheMailAndAllowSendingAgain()
 {
     auto form = MailFormu();
-    form->baslik->setText(QStringLiteral(" Fren balatası "));
-    form->konu->setPlainText(QStringLiteral("Stok"));
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    QVERIFY(!form->Button2->isEnabled());
-    testsupport::OlanaKadar([&] { return form->Button2->isEnabled(); });
+    Bul<QLineEdit>(*form, "baslik")->setText(QStringLiteral(" Fren balatası "));
+    Bul<QPlainTextEdit>(*form, "konu")->setPlainText(QStringLiteral("Stok"));
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button2"), Qt::LeftButton);
+    QVERIFY(!Bul<QPushButton>(*form, "Button2")->isEnabled());
+    testsupport::OlanaKadar([&] { return Bul<QPushButton>(*form, "Button2")->isEnabled(); });
 
     const auto cari = m_methods->LastCall("MobilCariBilgisiGetir");
     QCOMPARE(cari->Int("sirano"), 0);
@@ -228,9 +235,9 @@ void TestIstekFormlari::shouldSendTheCustomerRecordWithTheMailAndAllowSendingAga
                             "1234567890|Mehmet Öz|AHMET|1234|ahmet@example.com||Stok"));
     QCOMPARE(Mesajlar(**m_shell), QStringLiteral("2:") + kGonderildi);
     // The texts stay: the same mail goes again.
-    QCOMPARE(form->baslik->text(), QStringLiteral(" Fren balatası "));
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    testsupport::OlanaKadar([&] { return form->Button2->isEnabled(); });
+    QCOMPARE(Bul<QLineEdit>(*form, "baslik")->text(), QStringLiteral(" Fren balatası "));
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button2"), Qt::LeftButton);
+    testsupport::OlanaKadar([&] { return Bul<QPushButton>(*form, "Button2")->isEnabled(); });
     QCOMPARE(m_methods->CallCount("MailGonserCariNormal"), 2);
     QCOMPARE(Mesajlar(**m_shell), QStringLiteral("2:%1|2:%1").arg(kGonderildi));
 }
@@ -239,10 +246,10 @@ void TestIstekFormlari::shouldReportAFailedCallAndEnableSendingAgain()
 {
     m_methods->Raises("MailGonserCariNormal", QStringLiteral("Günlük mail sınırı doldu"));
     auto form = MailFormu();
-    form->baslik->setText(QStringLiteral("Konu"));
-    form->konu->setPlainText(QStringLiteral("Metin"));
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    testsupport::OlanaKadar([&] { return form->Button2->isEnabled(); });
+    Bul<QLineEdit>(*form, "baslik")->setText(QStringLiteral("Konu"));
+    Bul<QPlainTextEdit>(*form, "konu")->setPlainText(QStringLiteral("Metin"));
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button2"), Qt::LeftButton);
+    testsupport::OlanaKadar([&] { return Bul<QPushButton>(*form, "Button2")->isEnabled(); });
     QCOMPARE(Mesajlar(**m_shell), QStringLiteral("1:") + kHata);
     QVERIFY((**m_shell).errors.isEmpty());
     QVERIFY(form->isVisible());
@@ -256,10 +263,10 @@ void TestIstekFormlari::shouldTellTheConnectionFailureBeforeTheSendFailure()
     kapali.close();
     m_bagc->SetParam(QStringLiteral("Port"), QString::number(port));
     auto form = MailFormu();
-    form->baslik->setText(QStringLiteral("Konu"));
-    form->konu->setPlainText(QStringLiteral("Metin"));
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    testsupport::OlanaKadar([&] { return form->Button2->isEnabled(); });
+    Bul<QLineEdit>(*form, "baslik")->setText(QStringLiteral("Konu"));
+    Bul<QPlainTextEdit>(*form, "konu")->setPlainText(QStringLiteral("Metin"));
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button2"), Qt::LeftButton);
+    testsupport::OlanaKadar([&] { return Bul<QPushButton>(*form, "Button2")->isEnabled(); });
     QCOMPARE(Mesajlar(**m_shell), QStringLiteral("1:%1|1:%2").arg(kBaglantiKurulamiyor, kHata));
 }
 
@@ -273,39 +280,38 @@ void TestIstekFormlari::shouldNotCloseWhileSending()
                            result.SetInt(1);
                        });
     auto form = MailFormu();
-    form->baslik->setText(QStringLiteral("Konu"));
-    form->konu->setPlainText(QStringLiteral("Metin"));
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    Bul<QLineEdit>(*form, "baslik")->setText(QStringLiteral("Konu"));
+    Bul<QPlainTextEdit>(*form, "konu")->setPlainText(QStringLiteral("Metin"));
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button2"), Qt::LeftButton);
     QVERIFY(girdi.tryAcquire(1, 10000));
 
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button1"), Qt::LeftButton);
     QTest::keyClick(form.get(), Qt::Key_Escape);
     form->close();
     QVERIFY(form->isVisible());
     QCOMPARE(form->result(), 0);
 
     birak.release();
-    testsupport::OlanaKadar([&] { return form->Button2->isEnabled(); });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    testsupport::OlanaKadar([&] { return Bul<QPushButton>(*form, "Button2")->isEnabled(); });
+    QTest::mouseClick(Bul<QPushButton>(*form, "Button1"), Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QCOMPARE(form->result(), int(QDialog::Rejected));
 }
 
 void TestIstekFormlari::shouldPrefillFromTheSessionAndTheComputersRecord()
 {
-    Tkullanicikayit form(nullptr, *m_bagc, m_bilgi);
+    Tkullanicikayit form(Baglam());
     QCOMPARE(form.windowTitle(), QStringLiteral("Şifre Değiştirme İsteği"));
-    QCOMPARE(form.lblid->text(), QStringLiteral("Bilgisayar ID: TEST-PC-7"));
+    QCOMPARE(Bul<QLabel>(form, "lblid")->text(), QStringLiteral("Bilgisayar ID: TEST-PC-7"));
     QCOMPARE(form._idsi, kMakine);
     QVERIFY(form.durum == TIstek::teski);
     const auto cari = m_methods->LastCall("MobilCariBilgisiGetir");
     QCOMPARE(cari->Int("sirano"), 0);
     QCOMPARE(cari->String("_idsi"), kMakine);
     QStringList alanlar;
-    for (QLineEdit *e : {form.firmaadi, form.adres1, form.adres2, form.ilce, form.sehir,
-                         form.telefon, form.fax, form.vd, form.vn, form.yetkili, form.kullaniciadi,
-                         form.sifre, form.mail, form.kargoambar})
-        alanlar << e->text();
+    for (const char *alan : {"firmaadi", "adres1", "adres2", "ilce", "sehir", "telefon", "fax",
+                             "vd", "vn", "yetkili", "kullaniciadi", "sifre", "mail", "kargoambar"})
+        alanlar << Bul<QLineEdit>(form, alan)->text();
     // The firm and the user come from the session, not from the record.
     QCOMPARE(alanlar.join(QLatin1Char('|')),
              QStringLiteral("ÖZ KARDEŞLER OTO|Sanayi Sitesi 4. Blok|No: 12|Başakşehir|İstanbul|"
@@ -316,20 +322,36 @@ void TestIstekFormlari::shouldPrefillFromTheSessionAndTheComputersRecord()
 void TestIstekFormlari::shouldOpenWithTheSessionsDataWhenTheRecordCannotBeLoaded()
 {
     m_methods->Raises("MobilCariBilgisiGetir", QStringLiteral("Bu bilgisayar kayıtlı değil"));
-    Tkullanicikayit form(nullptr, *m_bagc, m_bilgi);
+    Tkullanicikayit form(Baglam());
     QCOMPARE((**m_shell).errors, QStringList{QStringLiteral("Bu bilgisayar kayıtlı değil")});
-    QCOMPARE(form.firmaadi->text(), QStringLiteral("ÖZ KARDEŞLER OTO"));
-    QCOMPARE(form.kullaniciadi->text(), QStringLiteral("AHMET"));
-    QCOMPARE(form.adres1->text(), QString());
+    QCOMPARE(Bul<QLineEdit>(form, "firmaadi")->text(), QStringLiteral("ÖZ KARDEŞLER OTO"));
+    QCOMPARE(Bul<QLineEdit>(form, "kullaniciadi")->text(), QStringLiteral("AHMET"));
+    QCOMPARE(Bul<QLineEdit>(form, "adres1")->text(), QString());
     QCOMPARE(form.windowTitle(), QStringLiteral("Şifre Değiştirme İsteği"));
 }
 
 void TestIstekFormlari::Doldur(Tkullanicikayit &form)
 {
-    form.yetkili->setText(QStringLiteral("Mehmet Öz"));
-    form.sifre->setText(QStringLiteral("yeni1"));
-    form.mail->setText(QStringLiteral("ahmet@example.com"));
+    Bul<QLineEdit>(form, "yetkili")->setText(QStringLiteral("Mehmet Öz"));
+    Bul<QLineEdit>(form, "sifre")->setText(QStringLiteral("yeni1"));
+    Bul<QLineEdit>(form, "mail")->setText(QStringLiteral("ahmet@example.com"));
 }
+
+namespace {
+
+// The fields that may not stay empty, in the order the form checks them, with their warnings.
+const std::pair<const char *, const char *> kZorunlular[] = {
+    {"firmaadi", "Firma Adı boş olamaz !"},
+    {"adres1", "Adres boş olamaz !"},
+    {"ilce", "İlçe Adı boş olamaz !"},
+    {"sehir", "Şehir Adı boş olamaz !"},
+    {"telefon", "Telefon  boş olamaz !"},
+    {"yetkili", "Yetkili  boş olamaz !"},
+    {"kullaniciadi", "Kullanıcı  boş olamaz !"},
+    {"sifre", "Şifre  boş olamaz !"},
+    {"mail", "Mail  boş olamaz !"}};
+
+} // namespace
 
 void TestIstekFormlari::shouldCheckTheFieldsInOrder_data()
 {
@@ -337,45 +359,41 @@ void TestIstekFormlari::shouldCheckTheFieldsInOrder_data()
     // that none after it is looked at first and that the ones before it passed.
     QTest::addColumn<int>("ilkBos");
     QTest::addColumn<QString>("mesaj");
-    const char *mesajlar[] = {
-        "Firma Adı boş olamaz !",  "Adres boş olamaz !",    "İlçe Adı boş olamaz !",
-        "Şehir Adı boş olamaz !",  "Telefon  boş olamaz !", "Yetkili  boş olamaz !",
-        "Kullanıcı  boş olamaz !", "Şifre  boş olamaz !",   "Mail  boş olamaz !"};
-    for (int i = 0; i < 9; ++i)
-        QTest::newRow(mesajlar[i]) << i << QString::fromUtf8(mesajlar[i]);
+    for (int i = 0; i < int(std::size(kZorunlular)); ++i)
+        QTest::newRow(kZorunlular[i].second) << i << QString::fromUtf8(kZorunlular[i].second);
 }
 
 void TestIstekFormlari::shouldCheckTheFieldsInOrder()
 {
     QFETCH(int, ilkBos);
     QFETCH(QString, mesaj);
-    Tkullanicikayit form(nullptr, *m_bagc, m_bilgi);
+    Tkullanicikayit form(Baglam());
     form.show();
     Doldur(form);
-    const auto zorunlu = form.ZorunluAlanlar();
-    QCOMPARE(zorunlu.size(), 9);
     // Blanks count as empty; the optional fields may stay empty.
-    for (int i = ilkBos; i < zorunlu.size(); ++i)
-        zorunlu[i].alan->setText(i == ilkBos ? QStringLiteral("   ") : QString());
-    for (QLineEdit *e : {form.adres2, form.fax, form.vd, form.vn, form.kargoambar})
-        e->clear();
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    for (int i = ilkBos; i < int(std::size(kZorunlular)); ++i)
+        Bul<QLineEdit>(form, kZorunlular[i].first)
+            ->setText(i == ilkBos ? QStringLiteral("   ") : QString());
+    for (const char *alan : {"adres2", "fax", "vd", "vn", "kargoambar"})
+        Bul<QLineEdit>(form, alan)->clear();
+    QTest::mouseClick(Bul<QPushButton>(form, "Button2"), Qt::LeftButton);
     QCOMPARE(Mesajlar(**m_shell), QStringLiteral("0:") + mesaj);
-    QCOMPARE(form.focusWidget(), static_cast<QWidget *>(zorunlu[ilkBos].alan));
-    QCOMPARE(zorunlu[ilkBos].alan->selectedText(), QStringLiteral("   "));
+    QLineEdit *ilk = Bul<QLineEdit>(form, kZorunlular[ilkBos].first);
+    QCOMPARE(form.focusWidget(), static_cast<QWidget *>(ilk));
+    QCOMPARE(ilk->selectedText(), QStringLiteral("   "));
     QCOMPARE(m_methods->CallCount("MailGonserCari"), 0);
 }
 
 void TestIstekFormlari::shouldSendThePasswordRequestAsTyped()
 {
-    Tkullanicikayit form(nullptr, *m_bagc, m_bilgi);
+    Tkullanicikayit form(Baglam());
     form.show();
     Doldur(form);
-    form.yetkili->setText(QStringLiteral(" Mehmet Öz "));
-    form.kargoambar->setText(QStringLiteral("Aras Kargo"));
+    Bul<QLineEdit>(form, "yetkili")->setText(QStringLiteral(" Mehmet Öz "));
+    Bul<QLineEdit>(form, "kargoambar")->setText(QStringLiteral("Aras Kargo"));
     // The wanted password is masked on the screen and goes out as typed.
-    QVERIFY(!form.sifre->displayText().contains(QStringLiteral("yeni")));
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QVERIFY(!Bul<QLineEdit>(form, "sifre")->displayText().contains(QStringLiteral("yeni")));
+    QTest::mouseClick(Bul<QPushButton>(form, "Button2"), Qt::LeftButton);
 
     const auto call = m_methods->LastCall("MailGonserCari");
     QVERIFY(call);
@@ -396,14 +414,14 @@ void TestIstekFormlari::shouldSendThePasswordRequestAsTyped()
 void TestIstekFormlari::shouldKeepTheEntriesWhenTheServerRefusesTheRequest()
 {
     m_methods->Raises("MailGonserCari", QStringLiteral("Günlük mail sınırı doldu"));
-    Tkullanicikayit form(nullptr, *m_bagc, m_bilgi);
+    Tkullanicikayit form(Baglam());
     form.show();
     Doldur(form);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTest::mouseClick(Bul<QPushButton>(form, "Button2"), Qt::LeftButton);
     QCOMPARE((**m_shell).errors, QStringList{QStringLiteral("Günlük mail sınırı doldu")});
     QVERIFY((**m_shell).messages.isEmpty());
     QVERIFY(form.isVisible());
-    QCOMPARE(form.sifre->text(), QStringLiteral("yeni1"));
+    QCOMPARE(Bul<QLineEdit>(form, "sifre")->text(), QStringLiteral("yeni1"));
 }
 
 QTEST_MAIN(TestIstekFormlari)

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <cstdlib>
 
+using testsupport::Bul;
 using testsupport::OlanaKadar;
 
 // The opening adverts, the announcements and the banners as the main window receives them.
@@ -114,23 +115,27 @@ void TestReklamlar::readsABannerOnlyWhenComplete()
 void TestReklamlar::pagesThroughTheDemoAdverts()
 {
     testsupport::DemoServer server;
-    const platform::Connection bagc = server.connection();
+    platform::Connection bagc = server.connection();
     TSonucBilgisi bilgi;
-    Tacilisreklam reklam(nullptr);
-    reklam.Ac(bagc, bilgi);
+    Tacilisreklam reklam({nullptr, &bilgi, &bagc});
+    const QLabel *sayfa = Bul<QLabel>(reklam, "Label2");
+    QLabel *resim = Bul<QLabel>(reklam, "cxImage1");
+    QToolButton *sonraki = Bul<QToolButton>(reklam, "Button2");
+    reklam.Ac();
     QVERIFY(reklam.Yukleniyor());
-    QVERIFY(!reklam.Button2->isEnabled());
+    QVERIFY(!sonraki->isEnabled());
     OlanaKadar([&] { return !reklam.Yukleniyor(); });
-    QCOMPARE(reklam.Label2->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(sayfa->text(), QStringLiteral("1 / 3"));
     QCOMPARE(reklam.arama, QStringLiteral("#KAMPANYA#"));
-    QVERIFY(!reklam.Label1->text().isEmpty());
-    QVERIFY(reklam.cxImage1->pixmap().width() > 0);
+    QVERIFY(!Bul<QLabel>(reklam, "Label1")->text().isEmpty());
+    QVERIFY(resim->pixmap().width() > 0);
     // The zoom shows the picture larger than its area, which then scrolls.
-    const int sigan = reklam.cxImage1->pixmap().width();
-    reklam.zoom->setValue(200);
-    QVERIFY(std::abs(reklam.cxImage1->pixmap().width() - 2 * sigan) <= 1);
-    reklam.zoom->setValue(100);
-    QCOMPARE(reklam.cxImage1->pixmap().width(), sigan);
+    const int sigan = resim->pixmap().width();
+    QSlider *zoom = Bul<QSlider>(reklam, "zoom");
+    zoom->setValue(200);
+    QVERIFY(std::abs(resim->pixmap().width() - 2 * sigan) <= 1);
+    zoom->setValue(100);
+    QCOMPARE(resim->pixmap().width(), sigan);
 
     QTest::keyClick(&reklam, Qt::Key_Left); // already on the first page
     QVERIFY(!reklam.Yukleniyor());
@@ -140,19 +145,19 @@ void TestReklamlar::pagesThroughTheDemoAdverts()
     QVERIFY(reklam.Yukleniyor());
     QTest::keyClick(&reklam, Qt::Key_Right); // ignored while the page loads
     OlanaKadar([&] { return !reklam.Yukleniyor(); });
-    QCOMPARE(reklam.Label2->text(), QStringLiteral("2 / 3"));
+    QCOMPARE(sayfa->text(), QStringLiteral("2 / 3"));
     QCOMPARE(reklam.arama, QStringLiteral("#YENİ#"));
 
-    reklam.Button2Click();
+    sonraki->click();
     OlanaKadar([&] { return !reklam.Yukleniyor(); });
-    QCOMPARE(reklam.Label2->text(), QStringLiteral("3 / 3"));
+    QCOMPARE(sayfa->text(), QStringLiteral("3 / 3"));
     QTest::keyClick(&reklam, Qt::Key_Right); // already on the last page
     QVERIFY(!reklam.Yukleniyor());
     QCOMPARE(reklam.sirasi, 3);
     QVERIFY(reklam.result() == 0 && !reklam.isVisible());
 
     // A click on a picture with a target closes with OK; any other key closes with Cancel.
-    reklam.cxImage1Click();
+    QTest::mouseClick(resim, Qt::LeftButton);
     QCOMPARE(reklam.result(), int(QDialog::Accepted));
     reklam.setResult(0);
     QTest::keyClick(&reklam, Qt::Key_Shift);
@@ -163,9 +168,10 @@ void TestReklamlar::pagesThroughTheDemoAdverts()
 void TestReklamlar::aPageArrivingAfterCloseTouchesNothing()
 {
     testsupport::DemoServer server;
-    auto reklam = std::make_unique<Tacilisreklam>(nullptr);
+    platform::Connection bagc = server.connection();
     TSonucBilgisi bilgi;
-    reklam->Ac(server.connection(), bilgi);
+    auto reklam = std::make_unique<Tacilisreklam>(SayfaBaglami{nullptr, &bilgi, &bagc});
+    reklam->Ac();
     QVERIFY(reklam->Yukleniyor());
     reklam.reset(); // the load is still running
     testsupport::ArkaPlanBitsin();

@@ -1,16 +1,17 @@
-#include "orders/bakiyesiparisleru.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/daynumber.h"
 #include "common/core/error.h"
 #include "common/core/wirereply.h"
+#include "common/records/baglantiu.h"
+#include "orders/bakiyesiparisleru.h"
+#include "platform/connection.h"
 #include "platform/gridgroupmodel.h"
 #include "platform/gridview.h"
 #include "sales/raporformu.h"
 #include "sales/raporindir.h"
 #include "sales/seccariu.h"
 #include "sales/tarihsecu.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using testsupport::Bul;
 
 // Report documents from the customer picker, and the reports window, against a scripted server.
 class TestRaporlar : public QObject
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<testsupport::ShellGuard> m_shell;
     platform::Connection m_bagc;
     TSonucBilgisi m_bilgi;
+    const SayfaBaglami m_baglam{nullptr, &m_bilgi, &m_bagc};
 };
 
 namespace {
@@ -181,9 +185,8 @@ void TestRaporlar::namesTheFileByTheSumOfReportAndCustomer()
     old.close();
     const QByteArray pdf = "%PDF-1.4 report " + QByteArray::number(raporno + carino);
     m_methods.ReturnsStream("RaporGetir", pdf);
-    QCOMPARE(
-        RaporIndir(m_bagc, m_bilgi, raporno, carino, QDate(2026, 3, 1), QDate(2026, 3, 2), "."),
-        path);
+    QCOMPARE(RaporIndir(m_baglam, raporno, carino, QDate(2026, 3, 1), QDate(2026, 3, 2), "."),
+             path);
     QCOMPARE(FileAt(path), pdf);
     QCOMPARE(Shell().openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
     QCOMPARE(Shell().messages.size(), 0);
@@ -194,7 +197,7 @@ void TestRaporlar::saysWhereTheReportIsWhenNothingOpensIt()
     const QString path = RaporDosyasi(6, 0);
     m_methods.ReturnsStream("RaporGetir", QByteArray("%PDF-1.4 report"));
     Shell().openUrlAnswer = false;
-    QCOMPARE(RaporIndir(m_bagc, m_bilgi, 6, 0, QDate(2026, 3, 1), QDate(2026, 3, 1), "."), path);
+    QCOMPARE(RaporIndir(m_baglam, 6, 0, QDate(2026, 3, 1), QDate(2026, 3, 1), "."), path);
     QCOMPARE(FileAt(path), QByteArray("%PDF-1.4 report"));
     QCOMPARE(Shell().messages.size(), 1);
     QCOMPARE(Shell().messages[0].kind, 2); // information
@@ -233,7 +236,7 @@ void TestRaporlar::writesOnlyADocumentOfTheAnnouncedLength()
         m_methods.Raises("RaporGetir", "Rapor hazırlanamadı");
     else
         m_methods.ReturnsStream("RaporGetir", Bytes(bytes), announced);
-    RaporIndir(m_bagc, m_bilgi, 6, 0, QDate(2026, 3, 1), QDate(2026, 3, 1), ".");
+    RaporIndir(m_baglam, 6, 0, QDate(2026, 3, 1), QDate(2026, 3, 1), ".");
     // The old file is gone whatever came; only a whole document takes its place.
     QCOMPARE(FileAt(path), written ? Bytes(bytes) : QByteArray("(none)"));
     QCOMPARE(Shell().openedUrls.size(), written ? 1 : 0);
@@ -245,11 +248,9 @@ void TestRaporlar::letsAConnectionFailureReachTheDefaultDisplay()
 {
     platform::Connection kapali = m_bagc;
     kapali.SetParam(QStringLiteral("Port"), QStringLiteral("1")); // nothing listens there
-    Tseccari dialog(nullptr);
-    dialog.bag = &kapali;
-    dialog.bilgim = &m_bilgi;
-    Sur<Ttarihsec>([](Ttarihsec &d) { d.Button1->click(); });
-    dialog.CariTopluAlacakVadeleri1->trigger();
+    Tseccari dialog({nullptr, &m_bilgi, &kapali});
+    Sur<Ttarihsec>([](Ttarihsec &d) { Bul<QPushButton>(d, "Button1")->click(); });
+    Bul<QAction>(dialog, "CariTopluAlacakVadeleri1")->trigger();
     QCOMPARE(Shell().errors.size(), 1);
     QCOMPARE(Shell().openedUrls.size(), 0);
     QCOMPARE(m_methods.CallCount("RaporGetir"), 0);
@@ -284,30 +285,29 @@ void TestRaporlar::sendsWhatEachMenuEntryAsksFor()
     QFETCH(QString, sent);
     m_bilgi.SetMusteriTipi(tip);
     m_methods.ReturnsStream("RaporGetir", "%PDF-1.4");
-    Tseccari dialog(nullptr);
-    dialog.bag = &m_bagc;
-    dialog.bilgim = &m_bilgi;
-    dialog.CariListele();
+    Tseccari dialog(m_baglam);
+    Bul<QPushButton>(dialog, "sBitBtn2")->click(); // every customer
     if (row >= 0)
-        dialog.cxGrid1->SetFocusedSourceRow(row);
+        Bul<platform::GridView>(dialog, "cxGrid1")->SetFocusedSourceRow(row);
     const QDate first(2026, 3, 1);
     bool iki = false;
     const bool soruldu = entry == "CariToplu" || row == 0; // a total row asks for no date
     if (soruldu)
         Sur<Ttarihsec>([&](Ttarihsec &d) {
-            iki = d.DateTimePicker2->isVisibleTo(&d);
+            auto *second = Bul<QDateTimeEdit>(d, "DateTimePicker2");
+            iki = second->isVisibleTo(&d);
             // Times of day are cut off: only the days go out.
-            d.DateTimePicker1->setDateTime(QDateTime(first, QTime(17, 45)));
-            d.DateTimePicker2->setDateTime(QDateTime(first.addDays(9), QTime(8, 0)));
+            Bul<QDateTimeEdit>(d, "DateTimePicker1")->setDateTime(QDateTime(first, QTime(17, 45)));
+            second->setDateTime(QDateTime(first.addDays(9), QTime(8, 0)));
             if (secildi)
-                d.Button1->click();
+                Bul<QPushButton>(d, "Button1")->click();
             else
                 d.reject();
         });
-    QAction *action = entry == "C1"          ? dialog.C1
-                      : entry == "CariAlSat" ? dialog.CariAlSatTablosuSatcl1
-                                             : dialog.CariTopluAlacakVadeleri1;
-    action->trigger();
+    const char *action = entry == "C1"          ? "C1"
+                         : entry == "CariAlSat" ? "CariAlSatTablosuSatcl1"
+                                                : "CariTopluAlacakVadeleri1";
+    Bul<QAction>(dialog, action)->trigger();
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     if (sent.isEmpty()) {
         QCOMPARE(m_methods.CallCount("RaporGetir"), 0);
@@ -351,11 +351,9 @@ void TestRaporlar::showsTheBalanceColumnsOfTheCustomerType()
             R"({"name":"BARKOD","type":"String"},{"name":"ACIKLAMA","type":"String"},)"
             R"({"name":"TESLIMEDILEN","type":"Float"},{"name":"ELDEKI","type":"Float"},)"
             R"({"name":"ILKFIYAT","type":"Float"}],"rows":[]})"));
-    Tseccari dialog(nullptr);
-    dialog.bag = &m_bagc;
-    dialog.bilgim = &m_bilgi;
-    dialog.CariListele();
-    dialog.cxGrid1->SetFocusedSourceRow(0);
+    Tseccari dialog(m_baglam);
+    Bul<QPushButton>(dialog, "sBitBtn2")->click(); // every customer
+    Bul<platform::GridView>(dialog, "cxGrid1")->SetFocusedSourceRow(0);
     QString seen;
     int carino = 0;
     Sur<Tbakiyesiparisler>([&](Tbakiyesiparisler &f) {
@@ -366,7 +364,7 @@ void TestRaporlar::showsTheBalanceColumnsOfTheCustomerType()
         carino = f.bilgi->CARINO();
         f.close();
     });
-    dialog.B1->trigger();
+    Bul<QAction>(dialog, "B1")->trigger();
     QCOMPARE(Shell().errors.join(';'), QString());
     QCOMPARE(seen, shown);
     QCOMPARE(carino, 15);          // a copy of the record with the row's customer...
@@ -382,13 +380,14 @@ void TestRaporlar::loadsOnlyTheActivePageOnGoster()
                                                  R"({"name":"MIKTAR","type":"Float"},)"
                                                  R"({"name":"TUTAR","type":"Float"}],)"
                                                  R"("rows":[["A",2,10.5],["B",1,3]]})"));
-    Traporform form(nullptr);
-    form.bag = std::make_unique<platform::Connection>(m_bagc);
-    form.sbilgi = &m_bilgi;
-    QCOMPARE(form.PageControl1->currentWidget(), form.tabsiparis);
-    form.tarih1->setDateTime(QDateTime(QDate(2026, 3, 1), QTime(23, 59)));
-    form.tarih2->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 1)));
-    form.Button1->click();
+    Traporform form(m_baglam);
+    auto *pages = Bul<QTabWidget>(form, "PageControl1");
+    auto *goster = Bul<QPushButton>(form, "Button1");
+    const auto *stoklar = Bul<platform::GridView>(form, "stokGrid");
+    QCOMPARE(pages->currentWidget(), Bul<QWidget>(form, "tabsiparis"));
+    Bul<QDateTimeEdit>(form, "tarih1")->setDateTime(QDateTime(QDate(2026, 3, 1), QTime(23, 59)));
+    Bul<QDateTimeEdit>(form, "tarih2")->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 1)));
+    goster->click();
     QCOMPARE(m_methods.CallCount("RaporAlinanSiparisler"), 1);
     QCOMPARE(m_methods.CallCount("RaporEnCokSatilanStoklar"), 0);
     const auto call = m_methods.LastCall("RaporAlinanSiparisler");
@@ -397,29 +396,29 @@ void TestRaporlar::loadsOnlyTheActivePageOnGoster()
     QCOMPARE(call->Object("bilgi").toObject().value("fields").toObject().value("FCARINO").toInt(),
              3);
 
-    form.PageControl1->setCurrentWidget(form.tabstok); // switching loads nothing
+    pages->setCurrentWidget(Bul<QWidget>(form, "tabstok")); // switching loads nothing
     QCoreApplication::processEvents();
     QCOMPARE(m_methods.CallCount("RaporEnCokSatilanStoklar"), 0);
-    form.Button1->click();
+    goster->click();
     QCOMPARE(m_methods.CallCount("RaporEnCokSatilanStoklar"), 1);
     QCOMPARE(m_methods.CallCount("RaporAlinanSiparisler"), 1);
-    QCOMPARE(form.stokGrid->FooterText("MIKTAR") + "|" + form.stokGrid->FooterText("TUTAR"),
+    QCOMPARE(stoklar->FooterText("MIKTAR") + "|" + stoklar->FooterText("TUTAR"),
              QStringLiteral("3,00|13,50"));
-    QCOMPARE(form.stokGrid->FocusedSourceRow(), 0);
-    QCOMPARE(form.siparisGrid->Data()->RecordCount(), 5); // the other page keeps its rows
+    QCOMPARE(stoklar->FocusedSourceRow(), 0);
+    // The other page keeps its rows.
+    QCOMPARE(Bul<platform::GridView>(form, "siparisGrid")->Data()->RecordCount(), 5);
 }
 
 void TestRaporlar::showsReceivedOrdersInClosedGroupsWithTotals()
 {
     m_methods.ReturnsTable("RaporAlinanSiparisler", ReceivedOrders());
-    Traporform form(nullptr);
-    form.bag = std::make_unique<platform::Connection>(m_bagc);
-    form.sbilgi = &m_bilgi;
+    Traporform form(m_baglam);
     form.resize(1000, 600);
     form.show();
-    form.siparisGrid->SetGroupsExpanded(true); // a load closes every group again
-    form.Button1->click();
-    const platform::GridGroupModel *groups = form.siparisGrid->Groups();
+    auto *siparisler = Bul<platform::GridView>(form, "siparisGrid");
+    siparisler->SetGroupsExpanded(true); // a load closes every group again
+    Bul<QPushButton>(form, "Button1")->click();
+    const platform::GridGroupModel *groups = siparisler->Groups();
     QVERIFY(groups);
     QStringList shown;
     for (int g = 0; g < groups->GroupCount(); ++g)
@@ -427,24 +426,22 @@ void TestRaporlar::showsReceivedOrdersInClosedGroupsWithTotals()
                      .arg(groups->GroupValue(g), groups->IsExpanded(g) ? "+" : "-",
                           groups->FooterText(g, "TUTAR"), groups->FooterText(g, "TARIH"));
     QCOMPARE(shown.join(' '), QStringLiteral("AYŞE-:3.345,67/2 MEHMET-:100,75/3"));
-    QCOMPARE(form.siparisGrid->Table().model()->rowCount(), 4); // two group rows, two footers
-    QCOMPARE(form.siparisGrid->FooterText("TUTAR") + "|" + form.siparisGrid->FooterText("TARIH"),
+    QCOMPARE(siparisler->Table().model()->rowCount(), 4); // two group rows, two footers
+    QCOMPARE(siparisler->FooterText("TUTAR") + "|" + siparisler->FooterText("TARIH"),
              QStringLiteral("3.446,42|5"));
-    QVERIFY(!form.siparisGrid->IsColumnVisible("SATICIADI"));
-    QVERIFY(!form.siparisGrid->IsColumnVisible("IDNO"));
-    QVERIFY(form.siparisGrid->IsColumnVisible("TUTAR"));
+    QVERIFY(!siparisler->IsColumnVisible("SATICIADI"));
+    QVERIFY(!siparisler->IsColumnVisible("IDNO"));
+    QVERIFY(siparisler->IsColumnVisible("TUTAR"));
 }
 
 void TestRaporlar::showsAServerErrorOfTheReportsWindow()
 {
     m_methods.Raises("RaporAlinanSiparisler", "Tarih aralığı hatalı");
-    Traporform form(nullptr);
-    form.bag = std::make_unique<platform::Connection>(m_bagc);
-    form.sbilgi = &m_bilgi;
-    form.Button1->click();
+    Traporform form(m_baglam);
+    Bul<QPushButton>(form, "Button1")->click();
     QCOMPARE(Shell().errors, QStringList{"Tarih aralığı hatalı"});
     QCOMPARE(Shell().messages.size(), 0);
-    QVERIFY(!form.siparisGrid->Data());
+    QVERIFY(!Bul<platform::GridView>(form, "siparisGrid")->Data());
 }
 
 QTEST_MAIN(TestRaporlar)

@@ -1,12 +1,13 @@
 #include "appserver/data/database.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "platform/gridgroupmodel.h"
 #include "platform/gridview.h"
 #include "sales/raporformu.h"
 #include "sales/raporindir.h"
 #include "server/proxy/proxim.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+using testsupport::Bul;
 
 // The demo's two salespeople pull their reports from the real server: each report of a recent
 // range has something to show, and each keeps to the salesperson's customers.
@@ -87,23 +90,24 @@ void TestRaporlarDemo::showsTodaysOrdersAndTheMonthsSales()
     QFETCH(QString, machine);
     QFETCH(bool, everySalesperson);
     SignIn(machine);
-    Traporform form(nullptr);
-    form.bag = std::make_unique<platform::Connection>(m_bagc);
-    form.sbilgi = &m_bilgi;
+    Traporform form({nullptr, &m_bilgi, &m_bagc});
+    auto *goster = Bul<QPushButton>(form, "Button1");
+    const auto *siparisler = Bul<platform::GridView>(form, "siparisGrid");
+    const auto *stoklar = Bul<platform::GridView>(form, "stokGrid");
 
     // As the window opens: both dates today.
-    form.Button1->click();
-    const platform::DataSet *today = form.siparisGrid->Data();
+    goster->click();
+    const platform::DataSet *today = siparisler->Data();
     QVERIFY(today);
     QVERIFY2(today->RecordCount() > 0, "no order received today");
 
-    form.tarih1->setDate(QDate::currentDate().addDays(-30));
-    form.Button1->click();
-    const platform::DataSet &orders = *form.siparisGrid->Data();
+    Bul<QDateTimeEdit>(form, "tarih1")->setDate(QDate::currentDate().addDays(-30));
+    goster->click();
+    const platform::DataSet &orders = *siparisler->Data();
     QSet<QString> salespeople;
     for (int r = 0; r < orders.RecordCount(); ++r)
         salespeople.insert(orders.FieldByName("SATICIADI").StringAt(r));
-    const platform::GridGroupModel &groups = *form.siparisGrid->Groups();
+    const platform::GridGroupModel &groups = *siparisler->Groups();
     QCOMPARE(groups.GroupCount(), int(salespeople.size()));
     if (everySalesperson)
         QVERIFY(salespeople.size() > 1);
@@ -112,10 +116,10 @@ void TestRaporlarDemo::showsTodaysOrdersAndTheMonthsSales()
     for (int g = 0; g < groups.GroupCount(); ++g)
         QVERIFY(!groups.IsExpanded(g));
 
-    form.PageControl1->setCurrentWidget(form.tabstok);
-    form.Button1->click();
-    QVERIFY(form.stokGrid->Data());
-    QVERIFY2(form.stokGrid->Data()->RecordCount() > 0, "nothing sold in the last 30 days");
+    Bul<QTabWidget>(form, "PageControl1")->setCurrentWidget(Bul<QWidget>(form, "tabstok"));
+    goster->click();
+    QVERIFY(stoklar->Data());
+    QVERIFY2(stoklar->Data()->RecordCount() > 0, "nothing sold in the last 30 days");
     QCOMPARE((*m_shell)->errors, QStringList());
 }
 
@@ -160,7 +164,7 @@ void TestRaporlarDemo::fetchesEveryReportDocumentWhole()
         saticisi = cariler.FieldByName("SATICISI").StringAt(0);
     }
     const QDate today = QDate::currentDate();
-    const QString file = RaporIndir(m_bagc, m_bilgi, raporno, carino,
+    const QString file = RaporIndir({nullptr, &m_bilgi, &m_bagc}, raporno, carino,
                                     raporno == 7 ? today.addDays(-30) : today, today, saticisi);
     QCOMPARE(file, RaporDosyasi(raporno, carino));
     QFile pdf(file);

@@ -2,14 +2,15 @@
 
 #include "app/unit1.h"
 #include "catalogue/stoklistesi.h"
-#include "orders/sepetsayfasi.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/marshal.h"
 #include "common/core/wirereply.h"
+#include "common/records/baglantiu.h"
+#include "orders/sepetsayfasi.h"
+#include "platform/connection.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+
+using testsupport::Bul;
 
 // The customer picker against a scripted server, and the switch of customer in the main window
 // against the real one.
@@ -98,9 +101,7 @@ void TestSeccari::init()
     m_bilgi.SetCariAdi(QStringLiteral("ESKİ CARİ"));
     m_methods.ReturnsTable("CariAra", Customers());
     m_methods.ReturnsTable("CariSepetVer", Customers());
-    m_dialog = std::make_unique<Tseccari>(nullptr);
-    m_dialog->bag = &m_bagc;
-    m_dialog->bilgim = &m_bilgi;
+    m_dialog = std::make_unique<Tseccari>(SayfaBaglami{nullptr, &m_bilgi, &m_bagc});
 }
 
 void TestSeccari::cleanup()
@@ -134,12 +135,11 @@ void TestSeccari::writesTheCountersOnce()
                       QJsonDocument::fromJson(platform::marshal::Writer().Text(t)).object());
     m_dialog->SepetSayisiYaz();
     m_dialog->TusSonuclari();
-    const Tseccari &d = *m_dialog;
-    QCOMPARE(QStringList({d.sepettus->text(), d.alinditus->text(), d.onaylanditus->text(),
-                          d.goruldutus->text(), d.parcalihazirlandi->text(),
-                          d.hazirlanditus->text(), d.sevktus->text()})
-                 .join(QLatin1Char('|')),
-             captions);
+    QStringList shown;
+    for (const char *button : {"sepettus", "alinditus", "onaylanditus", "goruldutus",
+                               "parcalihazirlandi", "hazirlanditus", "sevktus"})
+        shown << Bul<QPushButton>(*m_dialog, button)->text();
+    QCOMPARE(shown.join(QLatin1Char('|')), captions);
     // Each call carried a copy of the session record.
     QCOMPARE(m_methods.LastCall("SepetSayisi")
                  ->Object("bil")
@@ -168,13 +168,15 @@ void TestSeccari::sendsTheSearchTextFolded()
     QFETCH(QString, typed);
     QFETCH(QString, sent);
     m_dialog->show();
-    m_dialog->NEdit1->setText(typed);
-    QTest::keyClick(m_dialog->NEdit1, Qt::Key_Return); // lists, and only lists
+    auto *search = Bul<QLineEdit>(*m_dialog, "NEdit1");
+    search->setText(typed);
+    QTest::keyClick(search, Qt::Key_Return); // lists, and only lists
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     QCOMPARE(m_methods.LastCall("CariAra")->String("aranan"), sent);
-    QCOMPARE(m_dialog->cxGrid1->Data()->RecordCount(), 2);
-    QCOMPARE(m_dialog->cxGrid1->FocusedSourceRow(), 0); // the first row is focused
+    const auto *grid = Bul<platform::GridView>(*m_dialog, "cxGrid1");
+    QCOMPARE(grid->Data()->RecordCount(), 2);
+    QCOMPARE(grid->FocusedSourceRow(), 0); // the first row is focused
 }
 
 void TestSeccari::choosesOnlyARealCustomer_data()
@@ -191,10 +193,10 @@ void TestSeccari::choosesOnlyARealCustomer()
     QFETCH(int, row);
     QFETCH(bool, chosen);
     QFETCH(QString, record);
-    m_dialog->DurumaGoreListele(2);
+    Bul<QPushButton>(*m_dialog, "alinditus")->click(); // the orders just received: state 2
     QCOMPARE(m_methods.LastCall("CariSepetVer")->Int("n"), 2);
-    m_dialog->cxGrid1->SetFocusedSourceRow(row);
-    m_dialog->CariSec();
+    Bul<platform::GridView>(*m_dialog, "cxGrid1")->SetFocusedSourceRow(row);
+    Bul<QPushButton>(*m_dialog, "Button1")->click();
     QCOMPARE(m_dialog->result(), chosen ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QCOMPARE(QStringList({QString::number(m_bilgi.CARINO()), m_bilgi.carikod(), m_bilgi.CariAdi()})
                  .join(QLatin1Char('|')),
@@ -204,60 +206,87 @@ void TestSeccari::choosesOnlyARealCustomer()
 void TestSeccari::showsTheFocusedCustomersBalance()
 {
     m_dialog->show();
-    QVERIFY(!m_dialog->GroupBox1->isVisible());
-    m_dialog->CariListele();
-    QVERIFY(m_dialog->GroupBox1->isVisible());
+    const auto *box = Bul<QGroupBox>(*m_dialog, "GroupBox1");
+    auto *all = Bul<QPushButton>(*m_dialog, "sBitBtn2");
+    QVERIFY(!box->isVisible());
+    all->click();
+    QVERIFY(box->isVisible());
     // Grouped, two decimals, one blank, then DURUM (empty here: a trailing blank).
-    QCOMPARE(m_dialog->bakiye->text(), QStringLiteral("1.234,50 "));
-    QCOMPARE(m_dialog->Deger("ILCE")->text(), QStringLiteral("KADIKÖY/İSTANBUL"));
+    QCOMPARE(Bul<QLabel>(*m_dialog, "bakiye")->text(), QStringLiteral("1.234,50 "));
+    QCOMPARE(Bul<QLabel>(*m_dialog, "ILCE")->text(), QStringLiteral("KADIKÖY/İSTANBUL"));
     m_methods.ReturnsTable(
         "CariAra", platform::DecodeTable(R"({"columns":[{"name":"CARINO","type":"Integer"}],)"
                                          R"("rows":[]})"));
-    m_dialog->CariListele();
-    QVERIFY(!m_dialog->GroupBox1->isVisible()); // an empty list hides the box
+    all->click();
+    QVERIFY(!box->isVisible()); // an empty list hides the box
 }
+
+namespace {
+
+// The main window as the demo salesperson's sign-in leaves it; the window owns the connection
+// and the record, the test keeps a hand on them.
+struct SaticiPenceresi
+{
+    explicit SaticiPenceresi(testsupport::DemoServer &server)
+    {
+        auto baglanti = std::make_unique<platform::Connection>(
+            server.connectionFor(QStringLiteral("DEMO-PC-0001")));
+        auto kayit = std::make_unique<TSonucBilgisi>();
+        {
+            platform::Connection c = *baglanti;
+            c.Open();
+            TServerMethods1Client proxy(&c);
+            kayit->Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0001")));
+        }
+        bagc = baglanti.get();
+        bilgi = kayit.get();
+        form = std::make_unique<TForm1>(std::move(baglanti), std::move(kayit));
+    }
+
+    platform::Connection *bagc = nullptr;
+    TSonucBilgisi *bilgi = nullptr;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
 
 void TestSeccari::followsTheNewCustomerAfterASwitch()
 {
     testsupport::DemoServer server(120);
-    TForm1 form;
-    const platform::Connection satici = server.connectionFor(QStringLiteral("DEMO-PC-0001"));
-    *form.bagc = satici;
-    {
-        platform::Connection c = satici;
-        c.Open();
-        TServerMethods1Client proxy(&c);
-        form.sbilgi->Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0001")));
-    }
+    SaticiPenceresi pencere(server);
+    TForm1 &form = *pencere.form;
     form.MusteriTipiKurallari();
     form.show();
-    const int before = form.sbilgi->CARINO();
+    const int before = pencere.bilgi->CARINO();
     QString chosenName;
     int chosenNo = 0;
     QTimer::singleShot(0, this, [&] {
         auto *dialog = qobject_cast<Tseccari *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        dialog->CariListele();
-        const platform::DataSet &d = *dialog->cxGrid1->Data();
+        Bul<QPushButton>(*dialog, "sBitBtn2")->click(); // every customer
+        auto *grid = Bul<platform::GridView>(*dialog, "cxGrid1");
+        const platform::DataSet &d = *grid->Data();
         for (int r = 0; r < d.RecordCount(); ++r) {
             const int no = int(d.FieldByName("CARINO").IntAt(r));
             if (no > 0 && no != before) {
                 chosenNo = no;
                 chosenName = d.FieldByName("CARIADI").StringAt(r);
-                dialog->cxGrid1->SetFocusedSourceRow(r);
+                grid->SetFocusedSourceRow(r);
                 break;
             }
         }
-        dialog->CariSec();
+        Bul<QPushButton>(*dialog, "Button1")->click();
     });
     form.musteritusClick();
     QVERIFY2(chosenNo > 0, "the salesperson's list offers no other customer");
-    QCOMPARE(form.sbilgi->CARINO(), chosenNo);
-    QCOMPARE(form.cariadilbl->text(), chosenName);
-    QCOMPARE(form.sPageControl1->currentWidget(), form.sstoklistesi);
-    QCOMPARE(form.sPageControl1->tabText(0), QStringLiteral("0=Stok Listesi"));
-    QVERIFY(form.sepetSayfasi->sepet());
-    const platform::DataSet &sepet = *form.sepetSayfasi->sepet();
+    QCOMPARE(pencere.bilgi->CARINO(), chosenNo);
+    QCOMPARE(Bul<QLabel>(form, "cariadilbl")->text(), chosenName);
+    auto *sayfalar = Bul<QTabWidget>(form, "sPageControl1");
+    QCOMPARE(sayfalar->currentWidget(), Bul<QWidget>(form, "sstoklistesi"));
+    QCOMPARE(sayfalar->tabText(0), QStringLiteral("0=Stok Listesi"));
+    const SepetSayfasi *sepetSayfasi = form.findChild<SepetSayfasi *>();
+    QVERIFY(sepetSayfasi && sepetSayfasi->sepet());
+    const platform::DataSet &sepet = *sepetSayfasi->sepet();
     for (int r = 0; r < sepet.RecordCount(); ++r)
         QCOMPARE(int(sepet.FieldByName("CARINO").IntAt(r)), chosenNo);
     QCOMPARE(Shell().errors, QStringList{});
@@ -278,11 +307,9 @@ void TestSeccari::givesUpAsItsOpenerSays()
 {
     QFETCH(Tseccari::Yer, yer);
     QFETCH(QString, outcome);
-    Tseccari dialog(nullptr, yer);
-    dialog.bag = &m_bagc;
-    dialog.bilgim = &m_bilgi;
+    Tseccari dialog({nullptr, &m_bilgi, &m_bagc}, yer);
     dialog.show();
-    dialog.Button2->click();
+    Bul<QPushButton>(dialog, "Button2")->click();
     QStringList codes;
     for (int code : Shell().exitCodes)
         codes << QString::number(code);
@@ -307,40 +334,36 @@ void TestSeccari::keepsTheWindowAsItWasWhenTheSwitchIsGivenUp()
 {
     QFETCH(QString, how);
     testsupport::DemoServer server(120);
-    TForm1 form;
-    const platform::Connection satici = server.connectionFor(QStringLiteral("DEMO-PC-0001"));
-    *form.bagc = satici;
-    {
-        platform::Connection c = satici;
-        c.Open();
-        TServerMethods1Client proxy(&c);
-        form.sbilgi->Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0001")));
-    }
+    SaticiPenceresi pencere(server);
+    TForm1 &form = *pencere.form;
     form.MusteriTipiKurallari();
     form.show();
-    const int before = form.sbilgi->CARINO();
+    const int before = pencere.bilgi->CARINO();
     // Marks that a refresh of the header or a jump to the stock list would undo.
-    form.cariadilbl->setText(QStringLiteral("başlık olduğu gibi"));
-    form.sPageControl1->setCurrentWidget(form.ssepet);
-    form.sPageControl1->setTabText(0, QStringLiteral("7=Stok Listesi"));
+    auto *cariadilbl = Bul<QLabel>(form, "cariadilbl");
+    auto *sayfalar = Bul<QTabWidget>(form, "sPageControl1");
+    QWidget *sepetSekmesi = Bul<QWidget>(form, "ssepet");
+    cariadilbl->setText(QStringLiteral("başlık olduğu gibi"));
+    sayfalar->setCurrentWidget(sepetSekmesi);
+    sayfalar->setTabText(0, QStringLiteral("7=Stok Listesi"));
     if (how == QLatin1String("count fails"))
-        form.bagc->SetParam(QStringLiteral("Port"), QStringLiteral("1"));
+        pencere.bagc->SetParam(QStringLiteral("Port"), QStringLiteral("1"));
     else
         QTimer::singleShot(0, this, [&] {
             auto *dialog = qobject_cast<Tseccari *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            dialog->CariListele();
+            Bul<QPushButton>(*dialog, "sBitBtn2")->click();
             if (how == QLatin1String("button"))
-                dialog->Button2->click();
+                Bul<QPushButton>(*dialog, "Button2")->click();
             else
                 dialog->close();
         });
     form.musteritusClick();
     QCOMPARE(Shell().exitCodes, QList<int>{});
-    QCOMPARE(form.sbilgi->CARINO(), before);
-    QCOMPARE(form.cariadilbl->text(), QStringLiteral("başlık olduğu gibi"));
-    QCOMPARE(form.sPageControl1->currentWidget(), form.ssepet);
-    QCOMPARE(form.sPageControl1->tabText(0), QStringLiteral("7=Stok Listesi"));
+    QCOMPARE(pencere.bilgi->CARINO(), before);
+    QCOMPARE(cariadilbl->text(), QStringLiteral("başlık olduğu gibi"));
+    QCOMPARE(sayfalar->currentWidget(), sepetSekmesi);
+    QCOMPARE(sayfalar->tabText(0), QStringLiteral("7=Stok Listesi"));
     QCOMPARE(Shell().errors.size(), how == QLatin1String("count fails") ? 1 : 0);
 }
 

@@ -1,11 +1,12 @@
-#include "session/login/girisformu.h"
 #include "common/records/baglantiu.h"
+#include "session/login/girisformu.h"
 
 #include "appserver/transport/httpmessage.h"
+#include "common/core/marshal.h"
 #include "content/formistekyeniu.h"
 #include "platform/connection.h"
-#include "common/core/marshal.h"
 #include "platform/inifile.h"
+#include "support/bul.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using testsupport::Bul;
 
 // The sign-in dialog against a scripted server that also echoes the caller's address.
 class TestGirisformu : public QObject
@@ -117,18 +120,16 @@ QJsonObject TestGirisformu::Account(const QString &name, const QString &password
 void TestGirisformu::SignIn(Tgirisform &form)
 {
     form.show();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(Bul<QPushButton>(form, "Button1"), Qt::LeftButton);
 }
 
 void TestGirisformu::signsInAndRemembersTheUser()
 {
     m_methods->Returns("BuyukGetir", Account("AHMET", "1234", 1, true));
     TSonucBilgisi bilgi;
-    Tgirisform form(nullptr);
-    form.bagim = m_bagc.get();
-    form.Bilgim = &bilgi;
-    form.adi->setText("AHMET");
-    form.sifre->setText("1234");
+    Tgirisform form({nullptr, &bilgi, m_bagc.get()});
+    Bul<QLineEdit>(form, "adi")->setText("AHMET");
+    Bul<QLineEdit>(form, "sifre")->setText("1234");
     SignIn(form);
     QTRY_COMPARE_WITH_TIMEOUT(form.result(), int(QDialog::Accepted), 10000);
 
@@ -154,11 +155,15 @@ void TestGirisformu::refusesWrongOrInactiveAccounts_data()
     QTest::addColumn<QString>("echoed"); // the password the server's record carries back
     QTest::addColumn<int>("aktif");
     QTest::addColumn<bool>("settingsWritten");
-    QTest::newRow("wrong password") << "9999" << "1234" << 1 << false;
-    QTest::newRow("password with an extra letter") << "1234X" << "1234" << 1 << false;
-    QTest::newRow("inactive account, right password") << "1234" << "1234" << 0 << true;
+    QTest::newRow("wrong password") << "9999"
+                                    << "1234" << 1 << false;
+    QTest::newRow("password with an extra letter") << "1234X"
+                                                   << "1234" << 1 << false;
+    QTest::newRow("inactive account, right password") << "1234"
+                                                      << "1234" << 0 << true;
     // The server echoes only a proven password: an empty one must not match its empty echo.
-    QTest::newRow("empty password, nothing echoed") << "" << "" << 1 << false;
+    QTest::newRow("empty password, nothing echoed") << ""
+                                                    << "" << 1 << false;
 }
 
 void TestGirisformu::refusesWrongOrInactiveAccounts()
@@ -169,17 +174,15 @@ void TestGirisformu::refusesWrongOrInactiveAccounts()
     QFETCH(bool, settingsWritten);
     m_methods->Returns("BuyukGetir", Account("AHMET", echoed, aktif, true));
     TSonucBilgisi bilgi;
-    Tgirisform form(nullptr);
-    form.bagim = m_bagc.get();
-    form.Bilgim = &bilgi;
-    form.adi->setText("AHMET");
-    form.sifre->setText(typedPassword);
+    Tgirisform form({nullptr, &bilgi, m_bagc.get()});
+    Bul<QLineEdit>(form, "adi")->setText("AHMET");
+    Bul<QLineEdit>(form, "sifre")->setText(typedPassword);
     SignIn(form);
     QTRY_COMPARE_WITH_TIMEOUT(Shell().messages.size(), 1, 10000);
     QCOMPARE(Shell().messages[0].text,
              QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"));
     QCOMPARE(Shell().messages[0].kind, 0);
-    QVERIFY(form.Button1->isEnabled());
+    QVERIFY(Bul<QPushButton>(form, "Button1")->isEnabled());
     QCOMPARE(form.result(), int(QDialog::Rejected));
     QVERIFY(form.isVisible());
     QCOMPARE(QFile::exists(Tgirisform::AyarDosyasi()), settingsWritten);
@@ -192,11 +195,9 @@ void TestGirisformu::sendsAnUnknownComputerToTheRequestPage()
     m_methods->Returns("BuyukGetir",
                        QJsonDocument::fromJson(platform::marshal::Writer().Text(unknown)).object());
     TSonucBilgisi bilgi;
-    Tgirisform form(nullptr);
-    form.bagim = m_bagc.get();
-    form.Bilgim = &bilgi;
-    form.adi->setText("AHMET");
-    form.sifre->setText("1234");
+    Tgirisform form({nullptr, &bilgi, m_bagc.get()});
+    Bul<QLineEdit>(form, "adi")->setText("AHMET");
+    Bul<QLineEdit>(form, "sifre")->setText("1234");
     form.istekSayfasi = IstekFormuGoster;
     QUrl shown;
     QString caption;
@@ -230,16 +231,14 @@ void TestGirisformu::warnsOnEnterInEmptyFields()
     QFETCH(bool, inName);
     QFETCH(QString, message);
     TSonucBilgisi bilgi;
-    Tgirisform form(nullptr);
-    form.bagim = m_bagc.get();
-    form.Bilgim = &bilgi;
+    Tgirisform form({nullptr, &bilgi, m_bagc.get()});
     form.show();
-    form.adi->setText(inName ? "   " : "AHMET");
-    QLineEdit *field = inName ? form.adi : form.sifre;
+    Bul<QLineEdit>(form, "adi")->setText(inName ? "   " : "AHMET");
+    QLineEdit *field = Bul<QLineEdit>(form, inName ? "adi" : "sifre");
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(Shell().messages.size(), 1);
     QCOMPARE(Shell().messages[0].text, message);
-    QVERIFY(form.Button1->isEnabled()); // no sign-in started
+    QVERIFY(Bul<QPushButton>(form, "Button1")->isEnabled()); // no sign-in started
     QCOMPARE(m_methods->CallCount("BuyukGetir"), 0);
 }
 
@@ -250,41 +249,39 @@ void TestGirisformu::fillsFieldsOnlyWhenRemembered()
     ini.WriteString("kullanici", "sifre", "GİZLİ");
     ini.WriteBool("kullanici", "hatırla", true);
     {
-        Tgirisform form(nullptr);
-        QCOMPARE(form.adi->text(), QStringLiteral("AYŞE"));
-        QCOMPARE(form.sifre->text(), QStringLiteral("GİZLİ"));
-        QVERIFY(form.benihatirla->isChecked());
+        Tgirisform form(SayfaBaglami{});
+        QCOMPARE(Bul<QLineEdit>(form, "adi")->text(), QStringLiteral("AYŞE"));
+        QCOMPARE(Bul<QLineEdit>(form, "sifre")->text(), QStringLiteral("GİZLİ"));
+        QVERIFY(Bul<QCheckBox>(form, "benihatirla")->isChecked());
     }
     ini.WriteBool("kullanici", "hatırla", false);
-    Tgirisform form(nullptr);
-    QVERIFY(form.adi->text().isEmpty());
-    QVERIFY(form.sifre->text().isEmpty());
-    QVERIFY(!form.benihatirla->isChecked());
+    Tgirisform form(SayfaBaglami{});
+    QVERIFY(Bul<QLineEdit>(form, "adi")->text().isEmpty());
+    QVERIFY(Bul<QLineEdit>(form, "sifre")->text().isEmpty());
+    QVERIFY(!Bul<QCheckBox>(form, "benihatirla")->isChecked());
 }
 
 void TestGirisformu::reportsAServerErrorThenTheFailure()
 {
     m_methods->Raises("BuyukGetir", QStringLiteral("Veritabanı kapalı"));
     TSonucBilgisi bilgi;
-    Tgirisform form(nullptr);
-    form.bagim = m_bagc.get();
-    form.Bilgim = &bilgi;
-    form.adi->setText("AHMET");
-    form.sifre->setText("1234");
+    Tgirisform form({nullptr, &bilgi, m_bagc.get()});
+    Bul<QLineEdit>(form, "adi")->setText("AHMET");
+    Bul<QLineEdit>(form, "sifre")->setText("1234");
     SignIn(form);
     QTRY_COMPARE_WITH_TIMEOUT(Shell().messages.size(), 2, 10000);
     QCOMPARE(Shell().messages[0].text, QStringLiteral("Veritabanı kapalı"));
     QCOMPARE(Shell().messages[1].text, QStringLiteral("Bağlantı Kurulamadı !"));
     QCOMPARE(Shell().messages[1].kind, 1);
-    QVERIFY(form.Button1->isEnabled());
+    QVERIFY(Bul<QPushButton>(form, "Button1")->isEnabled());
 }
 
 void TestGirisformu::cancelEndsTheProgram()
 {
     TSonucBilgisi bilgi;
-    Tgirisform form(nullptr);
+    Tgirisform form({nullptr, &bilgi, m_bagc.get()});
     form.show();
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTest::mouseClick(Bul<QPushButton>(form, "Button2"), Qt::LeftButton);
     QCOMPARE(Shell().exitCodes, QList<int>{0});
 }
 
