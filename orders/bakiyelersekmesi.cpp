@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgisi *sbilgi,
+BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, TSonucBilgisi *sbilgi,
                                    QWidget *sayfa, QObject *parent)
     : QObject(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_sayfa(sayfa)
 {
@@ -31,12 +31,7 @@ BakiyelerSekmesi::BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgi
 void BakiyelerSekmesi::Goruldu()
 {
     Gizlendi();
-    m_form = new Tbakiyesiparisler(m_icerik);
-    m_form->setWindowFlags(Qt::Widget); // a part of the tab, not a window of its own
-    m_form->bagim = m_bagc;
-    m_form->bilgi = m_sbilgi;
-    m_form->KolonlariAyarla(BakiyeYeri::Sekme);
-    m_form->SekmeyeYerles();
+    m_form = new Tbakiyesiparisler({m_icerik, m_sbilgi, m_bagc}, BakiyeYeri::Sekme);
     if (!HatasiGosterilerek([this] { m_form->BakiyeAlalim(); })) {
         // No empty form in the tab that would look like a customer without balances.
         Gizlendi();

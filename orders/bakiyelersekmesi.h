@@ -17,7 +17,7 @@ class BakiyelerSekmesi : public QObject
     Q_OBJECT
 
 public:
-    BakiyelerSekmesi(platform::Connection *bagc, const TSonucBilgisi *sbilgi, QWidget *sayfa,
+    BakiyelerSekmesi(platform::Connection *bagc, TSonucBilgisi *sbilgi, QWidget *sayfa,
                      QObject *parent = nullptr);
 
     Tbakiyesiparisler *Form() const { return m_form; }
@@ -27,7 +27,7 @@ private:
     void Gizlendi();
 
     platform::Connection *m_bagc;
-    const TSonucBilgisi *m_sbilgi;
+    TSonucBilgisi *m_sbilgi;
     QWidget *m_sayfa;
     QWidget *m_icerik;                   // the tab page's scrolling content
     Tbakiyesiparisler *m_form = nullptr; // a child of the tab page while shown
