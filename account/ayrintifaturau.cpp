@@ -3,6 +3,7 @@
 #include "common/core/dataset.h"
 #include "common/core/error.h"
 #include "common/core/numberformat.h"
+#include "common/records/baglantiu.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
@@ -10,7 +11,6 @@
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,11 +24,12 @@
 namespace {
 
 // A caption and value pair of the lower panel; the value shows its text as it stands.
-QLabel *Deger(QGridLayout *grid, int row, const QString &caption, QWidget *parent,
+QLabel *Deger(QGridLayout *grid, int row, const QString &caption, const char *name, QWidget *parent,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     grid->addWidget(new QLabel(caption, parent), row, 0);
     auto *value = new QLabel(parent);
+    value->setObjectName(QLatin1String(name));
     value->setTextFormat(Qt::PlainText);
     value->setAlignment(alignment);
     value->setMinimumWidth(120);
@@ -115,8 +116,10 @@ platform::ColumnLayout Tayrinti_fatura::Kolonlar()
     return kolonlar;
 }
 
-Tayrinti_fatura::Tayrinti_fatura(QWidget *owner) : QDialog(owner)
+Tayrinti_fatura::Tayrinti_fatura(const SayfaBaglami &baglam)
+    : QDialog(baglam.pencere), m_baglam(baglam)
 {
+    Q_ASSERT(m_baglam.sbilgi && m_baglam.bagc);
     setWindowTitle(QStringLiteral("Evrak Ayrıntısı"));
     auto *layout = new QVBoxLayout(this);
     cxGrid2 = new platform::GridView(Kolonlar(), this);
@@ -134,27 +137,29 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget *owner) : QDialog(owner)
     auto *altSira = new QHBoxLayout(alt);
     auto *bilgiler = new QGroupBox(QStringLiteral("Evrak Bilgileri"), alt);
     auto *b = new QGridLayout(bilgiler);
-    _tarih = Deger(b, 0, QStringLiteral("Tarih:"), bilgiler);
-    _evrakcinsi = Deger(b, 1, QStringLiteral("Evrak Cinsi:"), bilgiler);
-    _saticiadi = Deger(b, 2, QStringLiteral("Temsilci:"), bilgiler);
-    _evrakno = Deger(b, 3, QStringLiteral("Evrak No:"), bilgiler);
-    _vadegun = Deger(b, 4, QStringLiteral("Vade (Gün):"), bilgiler);
+    _tarih = Deger(b, 0, QStringLiteral("Tarih:"), "_tarih", bilgiler);
+    _evrakcinsi = Deger(b, 1, QStringLiteral("Evrak Cinsi:"), "_evrakcinsi", bilgiler);
+    _saticiadi = Deger(b, 2, QStringLiteral("Temsilci:"), "_saticiadi", bilgiler);
+    _evrakno = Deger(b, 3, QStringLiteral("Evrak No:"), "_evrakno", bilgiler);
+    _vadegun = Deger(b, 4, QStringLiteral("Vade (Gün):"), "_vadegun", bilgiler);
     altSira->addWidget(bilgiler);
     altSira->addStretch(1);
 
     auto *toplamlar = new QWidget(alt);
     auto *t = new QGridLayout(toplamlar);
     const Qt::Alignment sag = Qt::AlignRight | Qt::AlignVCenter;
-    aratoplaml = Deger(t, 0, QStringLiteral("Toplam:"), toplamlar, sag);
-    indiriml = Deger(t, 1, QStringLiteral("İndirim Toplam:"), toplamlar, sag);
-    nettutarl = Deger(t, 2, QStringLiteral("Ara Toplam:"), toplamlar, sag);
-    vergil = Deger(t, 3, QStringLiteral("Vergi:"), toplamlar, sag);
-    geneltoplaml = Deger(t, 4, QStringLiteral("Genel Toplam:"), toplamlar, sag);
+    aratoplaml = Deger(t, 0, QStringLiteral("Toplam:"), "aratoplaml", toplamlar, sag);
+    indiriml = Deger(t, 1, QStringLiteral("İndirim Toplam:"), "indiriml", toplamlar, sag);
+    nettutarl = Deger(t, 2, QStringLiteral("Ara Toplam:"), "nettutarl", toplamlar, sag);
+    vergil = Deger(t, 3, QStringLiteral("Vergi:"), "vergil", toplamlar, sag);
+    geneltoplaml = Deger(t, 4, QStringLiteral("Genel Toplam:"), "geneltoplaml", toplamlar, sag);
     altSira->addWidget(toplamlar);
 
     auto *dugmeler = new QVBoxLayout;
     Button1 = new QPushButton(QStringLiteral("Kapat"), alt);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), alt);
+    Button2->setObjectName(QStringLiteral("Button2"));
     Button1->setMinimumHeight(40);
     Button2->setMinimumHeight(40);
     dugmeler->addWidget(Button1);
@@ -174,13 +179,10 @@ platform::DataSet *Tayrinti_fatura::fatura() const
     return cxGrid2->Data();
 }
 
-platform::DataSet *Tayrinti_fatura::alt() const
+void Tayrinti_fatura::Yukle(int idno)
 {
-    return m_alt.get();
-}
-
-void Tayrinti_fatura::Yukle(platform::Connection &bagc, int carino, int idno)
-{
+    platform::Connection &bagc = *m_baglam.bagc;
+    const int carino = m_baglam.sbilgi->CARINO();
     // A connection that does not open is told and the load skipped; a server's own error
     // reaches the caller with its text.
     std::unique_ptr<platform::DataSet> satirlar;
@@ -236,9 +238,9 @@ void Tayrinti_fatura::EnIyile()
 
 void FaturaIncele(const SayfaBaglami &baglam, int idno)
 {
-    Tayrinti_fatura pencere(baglam.pencere);
+    Tayrinti_fatura pencere(baglam);
     if (!HatasiGosterilerek([&] {
-            pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno);
+            pencere.Yukle(idno);
             pencere.EnIyile();
         }))
         return;

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "platform/columnlayout.h"
+#include "session/common/sayfakiti.h"
 
 #include <QDialog>
 #include <memory>
 
 class QLabel;
 class QPushButton;
-struct SayfaBaglami;
 
 namespace platform {
-class Connection;
 class DataSet;
 class GridView;
 } // namespace platform
@@ -21,21 +20,23 @@ class Tayrinti_fatura : public QDialog
     Q_OBJECT
 
 public:
-    explicit Tayrinti_fatura(QWidget *owner);
+    explicit Tayrinti_fatura(const SayfaBaglami &baglam);
     ~Tayrinti_fatura() override;
 
     static platform::ColumnLayout Kolonlar();
 
-    // The lines (FaturaGetir) and the totals (FaturaAltGetir), each behind its own connection
-    // opening that tells the user when it fails; what could not be loaded stays absent.
-    void Yukle(platform::Connection &bagc, int carino, int idno);
+    // The lines (FaturaGetir) of the session customer's invoice `idno` and its totals
+    // (FaturaAltGetir), each behind its own connection opening that tells the user when it
+    // fails; what could not be loaded stays absent.
+    void Yukle(int idno);
     // Best fit, the header and totals labels, the window's place and size. Raises
     // platform::Error when a field the labels need is missing (a load that failed).
     void EnIyile();
 
+private:
     platform::DataSet *fatura() const; // the lines; null before a load
-    platform::DataSet *alt() const;    // the totals; null before a load
 
+    const SayfaBaglami m_baglam;
     platform::GridView *cxGrid2;
     QLabel *_tarih;
     QLabel *_evrakcinsi;
@@ -49,8 +50,6 @@ public:
     QLabel *geneltoplaml;
     QPushButton *Button1; // "Kapat"
     QPushButton *Button2; // "Excel Kaydet"
-
-private:
     std::unique_ptr<platform::DataSet> m_alt;
 };
 

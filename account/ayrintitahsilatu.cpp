@@ -1,9 +1,9 @@
 #include "ayrintitahsilatu.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
 #include "common/core/stream.h"
+#include "platform/connection.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
@@ -38,8 +38,10 @@ platform::ColumnLayout Tayrinti_tahsilat::Kolonlar()
     };
 }
 
-Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget *owner) : QDialog(owner)
+Tayrinti_tahsilat::Tayrinti_tahsilat(const SayfaBaglami &baglam)
+    : QDialog(baglam.pencere), m_baglam(baglam)
 {
+    Q_ASSERT(m_baglam.bagc);
     setWindowTitle(QStringLiteral("Evrak Ayrıntı"));
     resize(900, 420);
     auto *layout = new QVBoxLayout(this);
@@ -54,13 +56,16 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget *owner) : QDialog(owner)
 
     auto *alt = new QHBoxLayout;
     belgeyaz = new QPushButton(QStringLiteral("PDF Al"), this);
+    belgeyaz->setObjectName(QStringLiteral("belgeyaz"));
     belgeyaz->setMinimumHeight(40);
     belgeyaz->hide();
     alt->addWidget(belgeyaz, 0, Qt::AlignTop);
     alt->addStretch(1);
     auto *dugmeler = new QVBoxLayout;
     Button1 = new QPushButton(QStringLiteral("Kapat"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
     dugmeler->addWidget(Button1);
     dugmeler->addWidget(Button2);
     alt->addLayout(dugmeler);
@@ -74,16 +79,11 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget *owner) : QDialog(owner)
 
 Tayrinti_tahsilat::~Tayrinti_tahsilat() = default;
 
-platform::DataSet *Tayrinti_tahsilat::TAH() const
-{
-    return cxGrid2->Data();
-}
-
-void Tayrinti_tahsilat::Yukle(platform::Connection &bagc, int idno)
+void Tayrinti_tahsilat::Yukle(int idno)
 {
     std::unique_ptr<platform::DataSet> satirlar;
     int numara = 0;
-    SunucuCagrisi(bagc).Calistir([&](TServerMethods1Client &proxy) {
+    SunucuCagrisi(*m_baglam.bagc).Calistir([&](TServerMethods1Client &proxy) {
         satirlar = proxy.Devral(proxy.Tahsilat(idno));
         numara = proxy.SanalposSiranoVer(idno);
     });
@@ -92,24 +92,23 @@ void Tayrinti_tahsilat::Yukle(platform::Connection &bagc, int idno)
         cxGrid2->SetDataSet(std::move(satirlar));
     }
     belgeyaz->setVisible(numara > 0);
-    con = &bagc;
-    sirano = numara;
+    m_sirano = numara;
 }
 
 void Tayrinti_tahsilat::belgeyazClick()
 {
-    const QString dosya = DekontDosyasi(sirano);
+    const QString dosya = DekontDosyasi(m_sirano);
     // A receipt left from an earlier fetch must not open in place of this one.
     if (QFile::exists(dosya))
         QFile::remove(dosya);
     // A connection that does not open reaches the default error display; whatever goes
     // wrong after it only means that no file is saved.
-    SunucuCagrisi(*con)
+    SunucuCagrisi(*m_baglam.bagc)
         .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
             try {
                 qint64 boy = 0;
-                platform::MemoryStream *akis = proxy.SAnalPosPdfVer(sirano, boy);
+                platform::MemoryStream *akis = proxy.SAnalPosPdfVer(m_sirano, boy);
                 if (!akis)
                     return;
                 if (const std::optional<QByteArray> pdf = platform::ReadWhole(*akis, boy)) {
@@ -129,8 +128,8 @@ void Tayrinti_tahsilat::belgeyazClick()
 
 void TahsilatIncele(const SayfaBaglami &baglam, int idno)
 {
-    Tayrinti_tahsilat pencere(baglam.pencere);
-    pencere.Yukle(*baglam.bagc, idno);
+    Tayrinti_tahsilat pencere(baglam);
+    pencere.Yukle(idno);
     pencere.exec();
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/columnlayout.h"
+#include "session/common/sayfakiti.h"
 
 #include <QDialog>
 
 class QPushButton;
-struct SayfaBaglami;
 
 namespace platform {
-class Connection;
 class DataSet;
 class GridView;
 } // namespace platform
@@ -20,27 +19,29 @@ class Tayrinti_tahsilat : public QDialog
     Q_OBJECT
 
 public:
-    explicit Tayrinti_tahsilat(QWidget *owner);
+    explicit Tayrinti_tahsilat(const SayfaBaglami &baglam);
     ~Tayrinti_tahsilat() override;
 
     static platform::ColumnLayout Kolonlar();
 
     // The rows (Tahsilat) and the card payment's number (SanalposSiranoVer) over one opening
-    // of `bagc` that tells the user when it fails; the window then stays empty. Sets `con`
-    // and `sirano`, and shows "PDF Al" only for a card payment.
-    void Yukle(platform::Connection &bagc, int idno);
+    // of the connection that tells the user when it fails; the window then stays empty. Shows
+    // "PDF Al" only for a card payment.
+    void Yukle(int idno);
+    // The card payment's number the last load found; 0 for none.
+    int Sirano() const { return m_sirano; }
+
+private:
     // "PDF Al": fetches the receipt into the Documents folder and opens it. A connection that
     // does not open raises platform::Error; any other failure saves and opens nothing.
     void belgeyazClick();
 
-    platform::DataSet *TAH() const; // null before a load
-
+    const SayfaBaglami m_baglam;
     platform::GridView *cxGrid2;
-    QPushButton *belgeyaz;               // "PDF Al"
-    QPushButton *Button1;                // "Kapat"
-    QPushButton *Button2;                // "Excel Kaydet"
-    platform::Connection *con = nullptr; // borrowed: the main window's connection
-    int sirano = 0;
+    QPushButton *belgeyaz; // "PDF Al"
+    QPushButton *Button1;  // "Kapat"
+    QPushButton *Button2;  // "Excel Kaydet"
+    int m_sirano = 0;
 };
 
 // Opens the collection or payment `idno`.

@@ -1,25 +1,21 @@
 #include "sepetsatiracici.h"
 
-#include "orantiliresim.h"
 #include "stokayarintiu.h"
-#include "tutarkutusu.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
 #include "common/core/stream.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
 #include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QImage>
-#include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSpinBox>
 #include <cmath>
 
 namespace {
@@ -53,16 +49,6 @@ bool FiyatDegisebilir(int musteriTipi)
     return musteriTipi == 1 || musteriTipi == 2;
 }
 
-void Etiketler(Tstokayarinti &dialog, const QString &barkod, const QString &adi,
-               const QString &marka, const QString &finishkod, const QString &model)
-{
-    dialog.barkod->setText(barkod);
-    dialog.adi->setText(adi);
-    dialog.marka->setText(marka);
-    dialog.finishkod->setText(finishkod);
-    dialog.model->setText(model);
-}
-
 QString HataSinifi(const platform::Error &e)
 {
     if (dynamic_cast<const platform::ConnectionError *>(&e))
@@ -90,7 +76,7 @@ std::optional<Onay> Sor(Tstokayarinti *created)
     const auto free = qScopeGuard([&] { delete dialog.data(); });
     if (dialog->exec() != QDialog::Accepted || !dialog)
         return std::nullopt;
-    return Onay{dialog->Miktar(), dialog->birimfiyat->Value()};
+    return Onay{dialog->Miktar(), dialog->BirimFiyat()};
 }
 
 } // namespace
@@ -131,50 +117,54 @@ SepetSatiri SepetSatiri::Oku(const platform::DataSet &sepet)
     return s;
 }
 
-void YeniSatirDoldur(Tstokayarinti &dialog, KaynakListe kaynak, const ListeSatiri &satir,
-                     int musteriTipi)
+StokAyrintisi YeniSatirAyrintisi(KaynakListe kaynak, const ListeSatiri &satir, int musteriTipi)
 {
-    dialog.kdvoran = satir.kdv;
-    Etiketler(dialog, satir.barkod, satir.adi, satir.marka, satir.finishkod, satir.model);
-    dialog.birimfiyat->SetValue(satir.fiyat);
-    dialog.ind1 = satir.ind[0];
-    dialog.ind2 = satir.ind[1];
-    dialog.ind3 = satir.ind[2];
-    dialog.ind4 = satir.ind[3];
+    StokAyrintisi a;
+    a.barkod = satir.barkod;
+    a.adi = satir.adi;
+    a.marka = satir.marka;
+    a.finishkod = satir.finishkod;
+    a.model = satir.model;
+    a.kdvoran = satir.kdv;
+    a.birimfiyat = satir.fiyat;
+    a.ind = satir.ind;
 
     const bool kampanyali = kaynak == KaynakListe::Kampanyali || satir.k > 0;
     switch (kaynak) {
     case KaynakListe::Stok:
-        dialog._stokno = satir.stokno;
-        dialog.indirimoran->setText(QStringLiteral("İndirim: %") + satir.indirimyazi);
+        a.stokno = satir.stokno;
+        a.indirimBasligi = QStringLiteral("İndirim: %") + satir.indirimyazi;
         break;
     case KaynakListe::Yeniler:
-        dialog.indirimoran->setText(QStringLiteral("İndirim:  % ") + satir.indirimyazi);
+        a.indirimBasligi = QStringLiteral("İndirim:  % ") + satir.indirimyazi;
         break;
     case KaynakListe::Kampanyali:
         break;
     }
     if (kampanyali) {
-        dialog.Label2->setText(kKampanyaliFiyat);
-        dialog.indirimoran->setText(kKampanyali + satir.indirimyazi);
+        a.fiyatBasligi = kKampanyaliFiyat;
+        a.indirimBasligi = kKampanyali + satir.indirimyazi;
     }
-    dialog.birimfiyat->SetEditable(kaynak != KaynakListe::Kampanyali &&
-                                   FiyatDegisebilir(musteriTipi));
+    a.fiyatDegisir = kaynak != KaynakListe::Kampanyali && FiyatDegisebilir(musteriTipi);
+    return a;
 }
 
-void SepetSatiriDoldur(Tstokayarinti &dialog, const SepetSatiri &satir, int musteriTipi)
+StokAyrintisi SepetSatiriAyrintisi(const SepetSatiri &satir, int musteriTipi)
 {
-    Etiketler(dialog, satir.barkod, satir.stokadi, satir.marka, satir.finishkod, satir.model);
-    dialog.kdvoran = satir.kdv;
-    dialog._stokno = satir.stokno;
-    dialog.ind1 = satir.ind[0];
-    dialog.ind2 = satir.ind[1];
-    dialog.ind3 = satir.ind[2];
-    dialog.ind4 = satir.ind[3];
-    dialog.indirimoran->setText(QStringLiteral("İndirim: %") + satir.indirimyazi);
-    dialog.birimfiyat->SetEditable(FiyatDegisebilir(musteriTipi));
-    dialog.birimfiyat->SetValue(satir.birimfiyat);
-    dialog.adet->setValue(int(std::llround(satir.miktar)));
+    StokAyrintisi a;
+    a.barkod = satir.barkod;
+    a.adi = satir.stokadi;
+    a.marka = satir.marka;
+    a.finishkod = satir.finishkod;
+    a.model = satir.model;
+    a.kdvoran = satir.kdv;
+    a.stokno = satir.stokno;
+    a.ind = satir.ind;
+    a.indirimBasligi = QStringLiteral("İndirim: %") + satir.indirimyazi;
+    a.fiyatDegisir = FiyatDegisebilir(musteriTipi);
+    a.birimfiyat = satir.birimfiyat;
+    a.adet = int(std::llround(satir.miktar));
+    return a;
 }
 
 std::optional<int> OdakStokno(const platform::DataSet &liste, int satir)
@@ -191,8 +181,9 @@ std::optional<int> SepettekiSatir(platform::DataSet *sepet, int stokno)
     return sepet->FieldByName(QStringLiteral("SIRANO")).AsInteger();
 }
 
-void ResimYukle(int stokno, OrantiliResim *resim, platform::Connection &bagc)
+std::optional<QPixmap> ResimYukle(int stokno, platform::Connection &bagc)
 {
+    std::optional<QPixmap> resim;
     try {
         SunucuCagrisi(bagc)
             .Kuralla(SunucuCagrisi::Kural::Yukari)
@@ -208,8 +199,7 @@ void ResimYukle(int stokno, OrantiliResim *resim, platform::Connection &bagc)
                 QImage image;
                 if (!image.loadFromData(bytes, "JPEG"))
                     throw platform::ConversionError(QStringLiteral("JPEG resmi okunamadı"));
-                if (resim)
-                    resim->SetPicture(QPixmap::fromImage(image));
+                resim = QPixmap::fromImage(image);
             });
     } catch (const platform::Error &e) {
         platform::MessageRequest kutu;
@@ -219,6 +209,7 @@ void ResimYukle(int stokno, OrantiliResim *resim, platform::Connection &bagc)
         kutu.focused = platform::DialogButton::Ok;
         platform::CurrentShell().ShowMessage(kutu);
     }
+    return resim;
 }
 
 SepetSatirAcici::SepetSatirAcici(const SayfaBaglami &baglam, Sepet sepet)
@@ -256,10 +247,11 @@ void SepetSatirAcici::YeniSatirAc(KaynakListe kaynak, const platform::DataSet &l
 {
     HatasiGosterilerek([&] {
         const ListeSatiri satir = ListeSatiri::Oku(liste);
-        auto *dialog = new Tstokayarinti(m_baglam.pencere);
-        YeniSatirDoldur(*dialog, kaynak, satir, MusteriTipi());
+        auto *dialog =
+            new Tstokayarinti(m_baglam.pencere, YeniSatirAyrintisi(kaynak, satir, MusteriTipi()));
         if (kaynak != KaynakListe::Stok)
-            ResimYukle(satir.stokno, dialog->Image1, *m_baglam.bagc);
+            if (const std::optional<QPixmap> resim = ResimYukle(satir.stokno, *m_baglam.bagc))
+                dialog->ResimKoy(*resim);
         if (const std::optional<Onay> onay = Sor(dialog))
             SatirEkle(satir, onay->miktar, onay->fiyat);
     });
@@ -272,8 +264,8 @@ void SepetSatirAcici::SepetSatiriAc(int sirano)
         if (!sepet || !sepet->Active() || !sepet->Locate(QStringLiteral("SIRANO"), sirano))
             return;
         const SepetSatiri satir = SepetSatiri::Oku(*sepet);
-        auto *dialog = new Tstokayarinti(m_baglam.pencere);
-        SepetSatiriDoldur(*dialog, satir, MusteriTipi());
+        auto *dialog =
+            new Tstokayarinti(m_baglam.pencere, SepetSatiriAyrintisi(satir, MusteriTipi()));
         const std::optional<Onay> onay = Sor(dialog);
         if (!onay)
             return;

@@ -2,15 +2,15 @@
 
 #include "session/common/sayfakiti.h"
 
+#include <QPixmap>
 #include <QString>
 #include <array>
 #include <functional>
 #include <optional>
 
-class OrantiliResim;
 class QWidget;
-class Tstokayarinti;
 class TSonucBilgisi;
+struct StokAyrintisi;
 
 namespace platform {
 class Connection;
@@ -56,12 +56,11 @@ struct SepetSatiri
     static SepetSatiri Oku(const platform::DataSet &sepet);
 };
 
-// Fills the dialog for a new line from a list row, as a user of `musteriTipi` sees it: only
-// salespeople (types 1 and 2) may change the unit price, never of a campaign list item.
-void YeniSatirDoldur(Tstokayarinti &dialog, KaynakListe kaynak, const ListeSatiri &satir,
-                     int musteriTipi);
-// Fills the dialog for changing a basket line.
-void SepetSatiriDoldur(Tstokayarinti &dialog, const SepetSatiri &satir, int musteriTipi);
+// What the dialog shows for a new line from a list row, as a user of `musteriTipi` sees it:
+// only salespeople (types 1 and 2) may change the unit price, never of a campaign list item.
+StokAyrintisi YeniSatirAyrintisi(KaynakListe kaynak, const ListeSatiri &satir, int musteriTipi);
+// What the dialog shows for changing a basket line.
+StokAyrintisi SepetSatiriAyrintisi(const SepetSatiri &satir, int musteriTipi);
 
 // The STOK_STOKNO of a list's focused row, given as its row in the dataset (what the grid
 // reports); nothing for no row (-1) or a row the dataset does not have.
@@ -71,10 +70,10 @@ std::optional<int> OdakStokno(const platform::DataSet &liste, int satir);
 // the basket is closed or does not hold the item.
 std::optional<int> SepettekiSatir(platform::DataSet *sepet, int stokno);
 
-// Loads an item's picture over the server connection (ResimVer5) into `resim`; the picture is
-// used only when every byte the server announced arrived. Opens `bagc` with its failure message
-// and closes it again. An error of the call is shown in the plain message box.
-void ResimYukle(int stokno, OrantiliResim *resim, platform::Connection &bagc);
+// Loads an item's picture over the server connection (ResimVer5); the picture, only when every
+// byte the server announced arrived. Opens `bagc` with its failure message and closes it
+// again. An error of the call is shown in the plain message box.
+std::optional<QPixmap> ResimYukle(int stokno, platform::Connection &bagc);
 
 // Opens the stock detail dialog from the main window's lists and basket and sends what the
 // user confirmed: a new line, or the change of the line an item already has. Everything runs

@@ -60,7 +60,9 @@ QImage ResimIndir(const QString &adres)
 
 } // namespace
 
-Tstokayarinti::Tstokayarinti(QWidget *owner) : QDialog(owner)
+Tstokayarinti::Tstokayarinti(QWidget *owner, const StokAyrintisi &ayrinti)
+    : QDialog(owner), kdvoran(ayrinti.kdvoran), ind1(ayrinti.ind[0]), ind2(ayrinti.ind[1]),
+      ind3(ayrinti.ind[2]), ind4(ayrinti.ind[3]), _stokno(ayrinti.stokno)
 {
     setWindowTitle(QStringLiteral("Sepete Ekle"));
     setFixedSize(550, 631);
@@ -78,6 +80,18 @@ Tstokayarinti::Tstokayarinti(QWidget *owner) : QDialog(owner)
     connect(adet, &QSpinBox::valueChanged, this, &Tstokayarinti::adetChange);
     connect(ParcaliTus1, &QPushButton::clicked, this, &Tstokayarinti::ParcaliTus1Click);
     connect(ParcaliTus2, &QPushButton::clicked, this, &Tstokayarinti::ParcaliTus2Click);
+
+    barkod->setText(ayrinti.barkod);
+    adi->setText(ayrinti.adi);
+    finishkod->setText(ayrinti.finishkod);
+    marka->setText(ayrinti.marka);
+    model->setText(ayrinti.model);
+    Label2->setText(ayrinti.fiyatBasligi);
+    indirimoran->setText(ayrinti.indirimBasligi);
+    birimfiyat->SetEditable(ayrinti.fiyatDegisir);
+    birimfiyat->SetValue(ayrinti.birimfiyat);
+    adet->setValue(ayrinti.adet); // a changed quantity computes the amounts
+
     for (QWidget *box : {static_cast<QWidget *>(adet), static_cast<QWidget *>(birimfiyat),
                          static_cast<QWidget *>(indtutar), static_cast<QWidget *>(kdvdahiltutar),
                          static_cast<QWidget *>(geneltutar)})
@@ -144,9 +158,9 @@ QWidget *Tstokayarinti::BuildBottom()
     adet->setRange(1, 10000);
     adet->setValue(1);
     adet->setAlignment(Qt::AlignRight);
-    Label2 = label(QStringLiteral("Fiyat:"), "Label2");
+    Label2 = label(QString(), "Label2");
     birimfiyat = amount("birimfiyat");
-    indirimoran = label(QStringLiteral("İndirim:"), "indirimoran");
+    indirimoran = label(QString(), "indirimoran");
     indtutar = amount("indtutar");
     Label3 = label(QStringLiteral("KDV Dahil:"), "Label3");
     kdvdahiltutar = amount("kdvdahiltutar");
@@ -207,6 +221,16 @@ void Tstokayarinti::GosterYeni(int stokno)
             return;
         Image1->SetPicture(QPixmap::fromImage(*resim));
     });
+}
+
+double Tstokayarinti::BirimFiyat() const
+{
+    return birimfiyat->Value();
+}
+
+void Tstokayarinti::ResimKoy(const QPixmap &resim)
+{
+    Image1->SetPicture(resim);
 }
 
 int Tstokayarinti::Miktar() const

@@ -7,6 +7,7 @@
 
 #include "common/core/dataset.h"
 #include "common/core/error.h"
+#include "common/records/baglantiu.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
@@ -14,16 +15,16 @@
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tayrinti_siparis::Tayrinti_siparis(QWidget *owner)
-    : QDialog(owner), asagi(std::make_unique<TSiparisDipAyrinti>())
+Tayrinti_siparis::Tayrinti_siparis(const SayfaBaglami &baglam)
+    : QDialog(baglam.pencere), m_baglam(baglam), asagi(std::make_unique<TSiparisDipAyrinti>())
 {
+    Q_ASSERT(m_baglam.sbilgi && m_baglam.bagc);
     setWindowTitle(QStringLiteral("Sipariş Ayrıntısı"));
     auto *layout = new QVBoxLayout(this);
     cxGrid2 = new platform::GridView(siparissatirlari::AyrintiKolonlari(), this);
@@ -35,6 +36,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *owner)
          {.field = QStringLiteral("KALAN"), .kind = platform::SummaryKind::Sum}});
     layout->addWidget(cxGrid2, 1);
     dip = new SiparisDipPaneli(this);
+    dip->setObjectName(QStringLiteral("dip"));
     layout->addWidget(dip);
     connect(cxGrid2, &platform::GridView::Resized, cxGrid2,
             [grid = cxGrid2] { grid->ApplyProportionalWidths(); });
@@ -50,8 +52,10 @@ platform::DataSet *Tayrinti_siparis::sepet() const
     return cxGrid2->Data();
 }
 
-void Tayrinti_siparis::Yukle(platform::Connection &bagc, int carino, int idno)
+void Tayrinti_siparis::Yukle(int idno)
 {
+    platform::Connection &bagc = *m_baglam.bagc;
+    const int carino = m_baglam.sbilgi->CARINO();
     // A connection that does not open is told and the load skipped; a server's own error
     // reaches the caller with its text.
     std::unique_ptr<platform::DataSet> satirlar;
@@ -84,8 +88,8 @@ void Tayrinti_siparis::SepetHesapla()
 
 void SiparisIncele(const SayfaBaglami &baglam, int idno, std::function<void()> sepetDegisti)
 {
-    Tayrinti_siparis pencere(baglam.pencere);
-    if (!HatasiGosterilerek([&] { pencere.Yukle(*baglam.bagc, baglam.sbilgi->CARINO(), idno); }))
+    Tayrinti_siparis pencere(baglam);
+    if (!HatasiGosterilerek([&] { pencere.Yukle(idno); }))
         return;
     // The order's lines again, at today's prices: the detail's lines are what is ordered.
     auto *tekrar = new QPushButton(QStringLiteral("Tekrar Sipariş Ver"), &pencere);
@@ -93,7 +97,7 @@ void SiparisIncele(const SayfaBaglami &baglam, int idno, std::function<void()> s
     tekrar->setEnabled(pencere.sepet() && pencere.sepet()->RecordCount() > 0);
     pencere.layout()->addWidget(tekrar);
     QObject::connect(tekrar, &QPushButton::clicked, &pencere, [&] {
-        TekrarSiparisVer({&pencere, baglam.sbilgi, baglam.bagc}, *pencere.sepet(), sepetDegisti);
+        TekrarSiparisVer(baglam.Altinda(&pencere), *pencere.sepet(), sepetDegisti);
     });
     pencere.SepetHesapla();
     pencere.exec();

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "session/common/sayfakiti.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
 
 class SiparisDipPaneli;
 class TSiparisDipAyrinti;
-struct SayfaBaglami;
 
 namespace platform {
-class Connection;
 class DataSet;
 class GridView;
 } // namespace platform
@@ -21,16 +21,19 @@ class Tayrinti_siparis : public QDialog
     Q_OBJECT
 
 public:
-    explicit Tayrinti_siparis(QWidget *owner);
+    explicit Tayrinti_siparis(const SayfaBaglami &baglam);
     ~Tayrinti_siparis() override;
 
-    // The order's lines and its footer, each call behind its own connection opening that tells
-    // the user when it fails; what could not be loaded stays empty.
-    void Yukle(platform::Connection &bagc, int carino, int idno);
+    // The lines and the footer of the session customer's order `idno`, each call behind its
+    // own connection opening that tells the user when it fails; what could not be loaded
+    // stays empty.
+    void Yukle(int idno);
     // The totals, the footer texts and the window's place and size.
     void SepetHesapla();
-    platform::DataSet *sepet() const;
+    platform::DataSet *sepet() const; // the order's lines; null before a load
 
+private:
+    const SayfaBaglami m_baglam;
     platform::GridView *cxGrid2;
     SiparisDipPaneli *dip;
     std::unique_ptr<TSiparisDipAyrinti> asagi;

@@ -11,35 +11,45 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-Tbakiyedegistir::Tbakiyedegistir(QWidget *owner) : QDialog(owner, Qt::Tool)
+Tbakiyedegistir::Tbakiyedegistir(QWidget *owner, const Satir &satir) : QDialog(owner, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Bakiye Değiştir"));
     auto *layout = new QVBoxLayout(this);
-    const auto deger = [this] {
+    const auto deger = [this](const char *ad, const QString &metin) {
         auto *label = new QLabel(this);
+        label->setObjectName(QLatin1String(ad));
         label->setTextFormat(Qt::PlainText);
+        label->setText(metin);
         return label;
     };
     auto *ust = new QFormLayout;
-    ust->addRow(QStringLiteral("Barkod:"), barkod = deger());
-    ust->addRow(QStringLiteral("Açıklama:"), adi = deger());
-    ust->addRow(QStringLiteral("Finish Kod:"), finishkod = deger());
-    ust->addRow(QStringLiteral("Marka:"), marka = deger());
-    ust->addRow(QStringLiteral("Model:"), model = deger());
+    ust->addRow(QStringLiteral("Barkod:"), barkod = deger("barkod", satir.barkod));
+    ust->addRow(QStringLiteral("Açıklama:"), adi = deger("adi", satir.adi));
+    ust->addRow(QStringLiteral("Finish Kod:"), finishkod = deger("finishkod", satir.finishkod));
+    ust->addRow(QStringLiteral("Marka:"), marka = deger("marka", satir.marka));
+    ust->addRow(QStringLiteral("Model:"), model = deger("model", satir.model));
     layout->addLayout(ust);
     auto *alt = new QFormLayout;
-    alt->addRow(QStringLiteral("Alınan sipariş:"), alinansiparis = deger());
-    alt->addRow(QStringLiteral("Teslim Edilen:"), teslimedilen = deger());
-    alt->addRow(QStringLiteral("Elimizde:"), elimizde = deger());
-    alt->addRow(QStringLiteral("Eski bakiye:"), eskibakiye = deger());
+    alt->addRow(QStringLiteral("Alınan sipariş:"),
+                alinansiparis = deger("alinansiparis", KisaSayi(satir.alinansiparis)));
+    alt->addRow(QStringLiteral("Teslim Edilen:"),
+                teslimedilen = deger("teslimedilen", KisaSayi(satir.teslimedilen)));
+    alt->addRow(QStringLiteral("Elimizde:"),
+                elimizde = deger("elimizde", KisaSayi(satir.elimizde)));
+    elimizde->setVisible(satir.elimizdeGorunur);
+    alt->addRow(QStringLiteral("Eski bakiye:"),
+                eskibakiye = deger("eskibakiye", KisaSayi(satir.eskibakiye)));
     adet = new QSpinBox(this);
+    adet->setObjectName(QStringLiteral("adet"));
     adet->setRange(1, 1000);
     adet->setValue(1);
     alt->addRow(QStringLiteral("Yeni bakiye:"), adet);
     layout->addLayout(alt);
     auto *dugmeler = new QHBoxLayout;
     auto *degistir = new QPushButton(QStringLiteral("Değiştir"), this);
+    degistir->setObjectName(QStringLiteral("degistir"));
     auto *vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
+    vazgec->setObjectName(QStringLiteral("vazgec"));
     dugmeler->addWidget(degistir);
     dugmeler->addWidget(vazgec);
     layout->addLayout(dugmeler);
@@ -47,6 +57,11 @@ Tbakiyedegistir::Tbakiyedegistir(QWidget *owner) : QDialog(owner, Qt::Tool)
     connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
     adet->installEventFilter(this);
     adet->setFocus();
+}
+
+int Tbakiyedegistir::YeniBakiye() const
+{
+    return adet->value();
 }
 
 bool Tbakiyedegistir::eventFilter(QObject *watched, QEvent *event)

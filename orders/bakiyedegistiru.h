@@ -12,8 +12,26 @@ class Tbakiyedegistir : public QDialog
     Q_OBJECT
 
 public:
-    explicit Tbakiyedegistir(QWidget *owner);
+    // What the dialog shows of the line.
+    struct Satir
+    {
+        QString barkod, adi, finishkod, marka, model;
+        double alinansiparis = 0;
+        double teslimedilen = 0;
+        double elimizde = 0;
+        double eskibakiye = 0;
+        bool elimizdeGorunur = true; // the stock at hand is not shown to a dealer
+    };
 
+    Tbakiyedegistir(QWidget *owner, const Satir &satir);
+
+    // The new balance, once accepted.
+    int YeniBakiye() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QLabel *barkod;
     QLabel *adi;
     QLabel *finishkod;
@@ -24,9 +42,6 @@ public:
     QLabel *elimizde;
     QLabel *eskibakiye;
     QSpinBox *adet;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // A quantity in the shortest general form of the locale ("5", "2,5").

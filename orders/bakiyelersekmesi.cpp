@@ -36,12 +36,7 @@ QIcon BakiyelerSekmesi::Resim() const
 void BakiyelerSekmesi::Goruldu()
 {
     Gizlendi();
-    m_form = new Tbakiyesiparisler(m_icerik);
-    m_form->setWindowFlags(Qt::Widget); // a part of the tab, not a window of its own
-    m_form->bagim = m.bagc;
-    m_form->bilgi = m.sbilgi;
-    m_form->KolonlariAyarla(BakiyeYeri::Sekme);
-    m_form->SekmeyeYerles();
+    m_form = new Tbakiyesiparisler(m.Altinda(m_icerik), BakiyeYeri::Sekme);
     if (!HatasiGosterilerek([this] { m_form->BakiyeAlalim(); })) {
         // No empty form in the tab that would look like a customer without balances.
         Gizlendi();

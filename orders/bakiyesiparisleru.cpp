@@ -77,9 +77,10 @@ double Sayi(const platform::DataSet &d, int row, const char *field)
 
 } // namespace
 
-Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner)
-    : QDialog(owner), asagi(std::make_unique<TSiparisDipAyrinti>())
+Tbakiyesiparisler::Tbakiyesiparisler(const SayfaBaglami &baglam, BakiyeYeri yer)
+    : QDialog(baglam.pencere), m_baglam(baglam), asagi(std::make_unique<TSiparisDipAyrinti>())
 {
+    Q_ASSERT(m_baglam.sbilgi && m_baglam.bagc);
     setWindowTitle(QStringLiteral("Bakiye Siparişler"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,17 +93,22 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner)
          {.field = QStringLiteral("KALAN"), .kind = platform::SummaryKind::Sum}});
     layout->addWidget(cxGrid2, 1);
     m_lejant = sayfakiti::DurumAciklamasi(this);
+    m_lejant->setObjectName(QStringLiteral("lejant"));
     layout->addWidget(m_lejant);
     dip = new SiparisDipPaneli(this);
+    dip->setObjectName(QStringLiteral("dip"));
     layout->addWidget(dip);
 
     PopupMenu1 = new QMenu(cxGrid2);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     B1 = PopupMenu1->addAction(QStringLiteral("Bakiyeyi Sil"));
+    B1->setObjectName(QStringLiteral("B1"));
     PopupMenu1->addSeparator();
     B2 = PopupMenu1->addAction(QStringLiteral("Bakiye Değiştir"));
+    B2->setObjectName(QStringLiteral("B2"));
     PopupMenu1->addSeparator();
     F1 = PopupMenu1->addAction(QStringLiteral("Fiyat Değiştir"));
-    F1->setVisible(false);
+    F1->setObjectName(QStringLiteral("F1"));
     cxGrid2->SetContextMenu(PopupMenu1);
     connect(B1, &QAction::triggered, this, &Tbakiyesiparisler::B1Click);
     connect(B2, &QAction::triggered, this, &Tbakiyesiparisler::B2Click);
@@ -112,6 +118,21 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner)
     connect(dip->Button2, &QPushButton::clicked, this,
             [this] { sayfakiti::ExcelKaydet(*cxGrid2); });
     sayfakiti::GenislikKuraliBagla(*cxGrid2);
+
+    const int tip = m_baglam.sbilgi->MusteriTipi();
+    cxGrid2->ApplyColumnRules(MusteriTipiKolonlari(yer), tip);
+    F1->setVisible(tip == 2);
+    switch (yer) {
+    case BakiyeYeri::Sekme:
+        setWindowFlags(Qt::Widget); // a part of the tab, not a window of its own
+        SekmeyeYerles();
+        break;
+    case BakiyeYeri::Pencere:
+        break;
+    case BakiyeYeri::Konsol:
+        setWindowState(Qt::WindowMaximized);
+        break;
+    }
 }
 
 Tbakiyesiparisler::~Tbakiyesiparisler() = default;
@@ -149,14 +170,6 @@ platform::ColumnRules Tbakiyesiparisler::MusteriTipiKolonlari(BakiyeYeri yer)
     return {};
 }
 
-void Tbakiyesiparisler::KolonlariAyarla(BakiyeYeri yer)
-{
-    Q_ASSERT(bilgi);
-    const int tip = bilgi->MusteriTipi();
-    cxGrid2->ApplyColumnRules(MusteriTipiKolonlari(yer), tip);
-    F1->setVisible(tip == 2);
-}
-
 void Tbakiyesiparisler::SekmeyeYerles()
 {
     dip->Button1->hide();
@@ -166,10 +179,9 @@ void Tbakiyesiparisler::SekmeyeYerles()
 
 void Tbakiyesiparisler::BakiyeAlalim()
 {
-    Q_ASSERT(bagim && bilgi);
     std::unique_ptr<platform::DataSet> satirlar;
-    const int carino = bilgi->CARINO();
-    SunucuCagrisi(*bagim)
+    const int carino = m_baglam.sbilgi->CARINO();
+    SunucuCagrisi(*m_baglam.bagc)
         .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
             satirlar = proxy.Devral(proxy.BakiyelerVer2(carino));
@@ -206,7 +218,7 @@ template <class F> void Tbakiyesiparisler::Komut(F &&komut)
 
 void Tbakiyesiparisler::Degistir(const std::function<void(TServerMethods1Client &)> &cagri)
 {
-    SunucuCagrisi(*bagim).Kuralla(SunucuCagrisi::Kural::BirKez).Calistir(cagri);
+    SunucuCagrisi(*m_baglam.bagc).Kuralla(SunucuCagrisi::Kural::BirKez).Calistir(cagri);
 }
 
 void Tbakiyesiparisler::OdakDegisti(int sourceRow)
@@ -236,8 +248,8 @@ void Tbakiyesiparisler::B1Click()
                         platform::DialogButton::No) != platform::ResultYes)
             return;
         Degistir([&](TServerMethods1Client &proxy) {
-            proxy.BakiyeDuzenle(Kopya(*bilgi), s.stokno, s.sirano, s.stokharNo, s.miktar, s.kalan,
-                                s.barkod);
+            proxy.BakiyeDuzenle(Kopya(*m_baglam.sbilgi), s.stokno, s.sirano, s.stokharNo, s.miktar,
+                                s.kalan, s.barkod);
         });
         BakiyeAlalim();
     });
@@ -255,23 +267,22 @@ void Tbakiyesiparisler::B2Click()
                         {platform::DialogButton::Yes, platform::DialogButton::No},
                         platform::DialogButton::Yes) != platform::ResultYes)
             return;
-        Tbakiyedegistir dialog(this);
-        dialog.barkod->setText(s.barkod);
-        dialog.adi->setText(Metin(d, row, "ACIKLAMA"));
-        dialog.finishkod->setText(Metin(d, row, "FINISHKOD"));
-        dialog.marka->setText(Metin(d, row, "MARKA"));
-        dialog.model->setText(Metin(d, row, "MODEL"));
-        dialog.alinansiparis->setText(KisaSayi(s.miktar));
-        dialog.teslimedilen->setText(KisaSayi(Sayi(d, row, "TESLIMEDILEN")));
-        dialog.elimizde->setText(KisaSayi(Sayi(d, row, "ELDEKI")));
-        dialog.eskibakiye->setText(KisaSayi(s.kalan));
-        dialog.elimizde->setVisible(bilgi->MusteriTipi() != 0);
+        Tbakiyedegistir dialog(this, {.barkod = s.barkod,
+                                      .adi = Metin(d, row, "ACIKLAMA"),
+                                      .finishkod = Metin(d, row, "FINISHKOD"),
+                                      .marka = Metin(d, row, "MARKA"),
+                                      .model = Metin(d, row, "MODEL"),
+                                      .alinansiparis = s.miktar,
+                                      .teslimedilen = Sayi(d, row, "TESLIMEDILEN"),
+                                      .elimizde = Sayi(d, row, "ELDEKI"),
+                                      .eskibakiye = s.kalan,
+                                      .elimizdeGorunur = m_baglam.sbilgi->MusteriTipi() != 0});
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const double yeni = dialog.adet->value();
+        const double yeni = dialog.YeniBakiye();
         Degistir([&](TServerMethods1Client &proxy) {
-            proxy.BakiyeDegistir(Kopya(*bilgi), s.stokno, s.sirano, s.stokharNo, yeni, yeni,
-                                 s.barkod);
+            proxy.BakiyeDegistir(Kopya(*m_baglam.sbilgi), s.stokno, s.sirano, s.stokharNo, yeni,
+                                 yeni, s.barkod);
         });
         BakiyeAlalim();
         MesajGoster(QStringLiteral("Bakiye Değiştirildi !"), 2, {platform::DialogButton::Ok},
@@ -286,18 +297,16 @@ void Tbakiyesiparisler::F1Click()
         return;
     Komut([&] {
         const BakiyeSatiri s = BakiyeSatiri::Oku(*bakiyesepet(), row);
-        Tfiyatdegistir dialog(this, SatirKdvOrani(*bakiyesepet(), row));
-        dialog._fiyat->setValue(s.birimfiyat);
-        dialog._iskonto->setValue(s.indirim1);
+        Tfiyatdegistir dialog(this, SatirKdvOrani(*bakiyesepet(), row), s.birimfiyat, s.indirim1);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const double ind = dialog._iskonto->value();
-        const double fiyat = dialog._fiyat->value();
+        const double ind = dialog.Iskonto();
+        const double fiyat = dialog.Fiyat();
         // The item goes as 0 and the ordered quantity as both amounts: only price and
         // discount change.
         Degistir([&](TServerMethods1Client &proxy) {
-            proxy.BakiyeFiyatDegistir(Kopya(*bilgi), 0, s.sirano, s.stokharNo, s.miktar, s.miktar,
-                                      s.barkod, fiyat, ind);
+            proxy.BakiyeFiyatDegistir(Kopya(*m_baglam.sbilgi), 0, s.sirano, s.stokharNo, s.miktar,
+                                      s.miktar, s.barkod, fiyat, ind);
         });
         BakiyeAlalim();
         platform::MessageRequest kutu;
@@ -310,26 +319,22 @@ void Tbakiyesiparisler::F1Click()
     });
 }
 
-void BakiyeleriGoster(QWidget *owner, platform::Connection *bagc, const TSonucBilgisi *sbilgi)
+void BakiyeleriGoster(const SayfaBaglami &baglam)
 {
-    Tbakiyesiparisler form(owner);
-    form.bagim = bagc;
-    form.bilgi = sbilgi;
-    form.KolonlariAyarla(BakiyeYeri::Pencere);
+    Tbakiyesiparisler form(baglam, BakiyeYeri::Pencere);
     if (!HatasiGosterilerek([&] { form.BakiyeAlalim(); }))
         return;
     form.Goster();
     form.exec();
 }
 
-void KonsolBakiyeleriGoster(QWidget *owner, platform::Connection *bagc,
-                            std::unique_ptr<TSonucBilgisi> bilgi)
+void KonsolBakiyeleriGoster(const SayfaBaglami &baglam, int carino)
 {
-    Tbakiyesiparisler form(owner);
-    form.bagim = bagc;
-    form.bilgi = bilgi.get();
-    form.setWindowState(Qt::WindowMaximized);
-    form.KolonlariAyarla(BakiyeYeri::Konsol);
+    auto kopya = Kopya(*baglam.sbilgi);
+    kopya->SetCARINO(carino);
+    SayfaBaglami konsol = baglam;
+    konsol.sbilgi = kopya.get();
+    Tbakiyesiparisler form(konsol, BakiyeYeri::Konsol);
     // The console opens its connection once and lets an error reach the default display.
     if (!HatasiGosterilerek([&] { form.BakiyeAlalim(); }))
         return;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/columnlayout.h"
+#include "session/common/sayfakiti.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -10,10 +12,8 @@ class QLabel;
 class QMenu;
 class SiparisDipPaneli;
 class TSiparisDipAyrinti;
-class TSonucBilgisi;
 
 namespace platform {
-class Connection;
 class DataSet;
 class GridView;
 } // namespace platform
@@ -34,49 +34,45 @@ class Tbakiyesiparisler : public QDialog
     Q_OBJECT
 
 public:
-    explicit Tbakiyesiparisler(QWidget *owner);
+    // The columns are those of `yer` for the context's customer type; "Fiyat Değiştir" for
+    // type 2. In the tab (Sekme) the list is a part of the page, not a window of its own.
+    Tbakiyesiparisler(const SayfaBaglami &baglam, BakiyeYeri yer);
     ~Tbakiyesiparisler() override;
 
-    platform::Connection *bagim = nullptr; // borrowed
-    const TSonucBilgisi *bilgi = nullptr;  // borrowed; a copy travels with every change
-
     static platform::ColumnRules MusteriTipiKolonlari(BakiyeYeri yer);
-    // The column table of `yer` for `bilgi`'s customer type; "Fiyat Değiştir" for type 2.
-    void KolonlariAyarla(BakiyeYeri yer);
-    // A part of the "Bakiyeler" tab: no "Kapat", no legend of its own (the main window shows
-    // one under every tab), and room for eight lines however short the window.
-    void SekmeyeYerles();
     // Loads the lines (raises), then the totals and the footer.
     void BakiyeAlalim();
     void Goster();
 
+private:
     // The context menu's commands; an error of the server reaches the default error display.
     void B1Click(); // "Bakiyeyi Sil"
     void B2Click(); // "Bakiye Değiştir"
     void F1Click(); // "Fiyat Değiştir"
     // The footer of the focused line's order (one server call).
     void OdakDegisti(int sourceRow);
-
+    // A part of the "Bakiyeler" tab: no "Kapat", no legend of its own (the main window shows
+    // one under every tab), and room for eight lines however short the window.
+    void SekmeyeYerles();
     platform::DataSet *bakiyesepet() const;
+    // Runs a command; a platform error goes to the default error display.
+    template <class F> void Komut(F &&komut);
+    void Degistir(const std::function<void(class TServerMethods1Client &)> &cagri);
+    void Hesapla();
+
+    const SayfaBaglami m_baglam; // the record is copied for every change
     platform::GridView *cxGrid2;
     QMenu *PopupMenu1;
     QAction *B1;
     QAction *B2;
     QAction *F1;
     SiparisDipPaneli *dip;
-    std::unique_ptr<TSiparisDipAyrinti> asagi;
-
-private:
     QWidget *m_lejant;
-    // Runs a command; a platform error goes to the default error display.
-    template <class F> void Komut(F &&komut);
-    void Degistir(const std::function<void(class TServerMethods1Client &)> &cagri);
-    void Hesapla();
+    std::unique_ptr<TSiparisDipAyrinti> asagi;
 };
 
 // "Sipariş Bakiyeleriniz": the back-order list of the session's customer, modal.
-void BakiyeleriGoster(QWidget *owner, platform::Connection *bagc, const TSonucBilgisi *sbilgi);
-// The salesperson console's view of a chosen customer: a copy of the session record whose
-// CARINO is that customer's, maximised and modal, on the console's connection.
-void KonsolBakiyeleriGoster(QWidget *owner, platform::Connection *bagc,
-                            std::unique_ptr<TSonucBilgisi> bilgi);
+void BakiyeleriGoster(const SayfaBaglami &baglam);
+// The salesperson console's view of customer `carino`: the list works on a copy of the
+// session record whose CARINO is that customer's, maximised and modal.
+void KonsolBakiyeleriGoster(const SayfaBaglami &baglam, int carino);

@@ -20,9 +20,10 @@ FiyatOnizlemesi FiyatOnizle(double fiyat, double iskonto, double kdv)
 namespace {
 
 // ",0.00 TL", shown also while the value is being typed.
-QDoubleSpinBox *TutarKutusu(QWidget *parent, double maximum)
+QDoubleSpinBox *TutarKutusu(QWidget *parent, const char *name, double maximum)
 {
     auto *box = new QDoubleSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
     box->setDecimals(2);
     box->setRange(0, maximum);
     box->setGroupSeparatorShown(true);
@@ -33,16 +34,21 @@ QDoubleSpinBox *TutarKutusu(QWidget *parent, double maximum)
 
 } // namespace
 
-Tfiyatdegistir::Tfiyatdegistir(QWidget *owner, double kdv) : QDialog(owner, Qt::Tool), m_kdv(kdv)
+Tfiyatdegistir::Tfiyatdegistir(QWidget *owner, double kdv, double fiyat, double iskonto)
+    : QDialog(owner, Qt::Tool), m_kdv(kdv)
 {
     setWindowTitle(QStringLiteral("Fiyat Değiştir"));
     setSizeGripEnabled(true);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    _fiyat = TutarKutusu(this, 1e12);
-    _iskonto = TutarKutusu(this, 100);
+    _fiyat = TutarKutusu(this, "_fiyat", 1e12);
+    _iskonto = TutarKutusu(this, "_iskonto", 100);
+    _fiyat->setValue(fiyat);
+    _iskonto->setValue(iskonto);
     LBLNET = new QLabel(this);
+    LBLNET->setObjectName(QStringLiteral("LBLNET"));
     LABELKDV = new QLabel(this);
+    LABELKDV->setObjectName(QStringLiteral("LABELKDV"));
     form->addRow(QStringLiteral("Fiyat:"), _fiyat);
     form->addRow(QStringLiteral("İndirim Oranı %:"), _iskonto);
     form->addRow(QStringLiteral("Net Fiyat:"), LBLNET);
@@ -50,7 +56,9 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget *owner, double kdv) : QDialog(owner, Qt::
     layout->addLayout(form);
     auto *dugmeler = new QHBoxLayout;
     auto *degistir = new QPushButton(QStringLiteral("Değiştir"), this);
+    degistir->setObjectName(QStringLiteral("degistir"));
     auto *vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
+    vazgec->setObjectName(QStringLiteral("vazgec"));
     dugmeler->addWidget(degistir);
     dugmeler->addWidget(vazgec);
     layout->addLayout(dugmeler);
@@ -60,6 +68,16 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget *owner, double kdv) : QDialog(owner, Qt::
     for (QDoubleSpinBox *box : {_fiyat, _iskonto})
         connect(box, &QDoubleSpinBox::valueChanged, this, &Tfiyatdegistir::Onizle);
     Onizle();
+}
+
+double Tfiyatdegistir::Fiyat() const
+{
+    return _fiyat->value();
+}
+
+double Tfiyatdegistir::Iskonto() const
+{
+    return _iskonto->value();
 }
 
 void Tfiyatdegistir::Onizle()

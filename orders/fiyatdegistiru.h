@@ -20,17 +20,21 @@ class Tfiyatdegistir : public QDialog
     Q_OBJECT
 
 public:
-    // kdv: the line's tax rate in percent, which the preview adds to the net.
-    explicit Tfiyatdegistir(QWidget *owner, double kdv);
+    // kdv: the line's tax rate in percent, which the preview adds to the net; fiyat and
+    // iskonto: the line's unit price and first discount, what the fields start with.
+    Tfiyatdegistir(QWidget *owner, double kdv, double fiyat, double iskonto);
+
+    // What the fields hold, once accepted.
+    double Fiyat() const;
+    double Iskonto() const;
+
+private:
+    // Recomputes the preview from what the two fields hold now.
+    void Onizle();
 
     QDoubleSpinBox *_fiyat;
     QDoubleSpinBox *_iskonto; // at most 100
     QLabel *LBLNET;
     QLabel *LABELKDV;
-
-    // Recomputes the preview from what the two fields hold now.
-    void Onizle();
-
-private:
     double m_kdv;
 };

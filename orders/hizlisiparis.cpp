@@ -4,9 +4,10 @@
 #include "hizlisiparissunucu.h"
 #include "sepettoplam.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "platform/gridview.h"
 #include "platform/offthread.h"
 #include "platform/shell.h"
@@ -14,7 +15,6 @@
 #include "session/common/hatagoster.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -119,9 +119,8 @@ platform::ColumnLayout THizliSiparis::Kolonlar()
     };
 }
 
-THizliSiparis::THizliSiparis(const SayfaBaglami &baglam, std::function<void()> sepetYenile,
-                             QWidget *parent)
-    : QDialog(parent), m(baglam), m_sepetYenile(std::move(sepetYenile))
+THizliSiparis::THizliSiparis(const SayfaBaglami &baglam, std::function<void()> sepetYenile)
+    : QDialog(baglam.pencere), m(baglam), m_sepetYenile(std::move(sepetYenile))
 {
     Q_ASSERT(m.sbilgi && m.bagc);
     setWindowTitle(QStringLiteral("Hızlı Sipariş"));
@@ -138,14 +137,18 @@ THizliSiparis::THizliSiparis(const SayfaBaglami &baglam, std::function<void()> s
     ust->addWidget(metin, 1);
     auto *tuslar = new QVBoxLayout;
     eslestirTus = new QPushButton(QStringLiteral("Eşleştir"), this);
+    eslestirTus->setObjectName(QStringLiteral("eslestirTus"));
     dosyaTus = new QPushButton(QStringLiteral("Dosyadan Yükle"), this);
+    dosyaTus->setObjectName(QStringLiteral("dosyaTus"));
     tuslar->addWidget(eslestirTus);
     tuslar->addWidget(dosyaTus);
     tuslar->addWidget(new QLabel(QStringLiteral("Kod sütunu:"), this));
     kodSutunu = new QComboBox(this);
+    kodSutunu->setObjectName(QStringLiteral("kodSutunu"));
     tuslar->addWidget(kodSutunu);
     tuslar->addWidget(new QLabel(QStringLiteral("Miktar sütunu:"), this));
     miktarSutunu = new QComboBox(this);
+    miktarSutunu->setObjectName(QStringLiteral("miktarSutunu"));
     tuslar->addWidget(miktarSutunu);
     tuslar->addStretch(1);
     ust->addLayout(tuslar);
@@ -158,13 +161,17 @@ THizliSiparis::THizliSiparis(const SayfaBaglami &baglam, std::function<void()> s
     layout->addWidget(grid, 1);
 
     bilgi = new QLabel(this);
+    bilgi->setObjectName(QStringLiteral("bilgi"));
     bilgi->setWordWrap(true);
     layout->addWidget(bilgi);
     auto *alt = new QHBoxLayout;
     toplamlar = new QLabel(this);
+    toplamlar->setObjectName(QStringLiteral("toplamlar"));
     alt->addWidget(toplamlar, 1);
     ekleTus = new QPushButton(QStringLiteral("Sepete Ekle"), this);
+    ekleTus->setObjectName(QStringLiteral("ekleTus"));
     kapatTus = new QPushButton(QStringLiteral("Kapat"), this);
+    kapatTus->setObjectName(QStringLiteral("kapatTus"));
     ekleTus->setMinimumHeight(36);
     alt->addWidget(ekleTus);
     alt->addWidget(kapatTus);
@@ -565,14 +572,14 @@ void THizliSiparis::SepeteEkle()
 
 void HizliSiparisAc(const SayfaBaglami &baglam, std::function<void()> sepetYenile)
 {
-    THizliSiparis pencere(baglam, std::move(sepetYenile), baglam.pencere);
+    THizliSiparis pencere(baglam, std::move(sepetYenile));
     pencere.exec();
 }
 
 void TekrarSiparisVer(const SayfaBaglami &baglam, const platform::DataSet &siparis,
                       std::function<void()> sepetYenile)
 {
-    THizliSiparis pencere(baglam, std::move(sepetYenile), baglam.pencere);
+    THizliSiparis pencere(baglam, std::move(sepetYenile));
     pencere.SiparisSatirlariniYukle(siparis);
     pencere.exec();
 }

@@ -36,22 +36,16 @@ class THizliSiparis : public QDialog
     Q_OBJECT
 
 public:
-    // `sepetYenile` reloads the basket after lines were added (may be empty).
-    THizliSiparis(const SayfaBaglami &baglam, std::function<void()> sepetYenile,
-                  QWidget *parent = nullptr);
+    // `sepetYenile` reloads the basket after lines were added (may be empty). The window is
+    // centred on the context's window.
+    THizliSiparis(const SayfaBaglami &baglam, std::function<void()> sepetYenile);
     ~THizliSiparis() override;
 
     static platform::ColumnLayout Kolonlar();
 
-    // "Eşleştir": reads the text box (or the loaded file) and matches its lines.
-    void Eslestir();
-    // "Dosyadan Yükle" with a chosen file: .xlsx or .csv; the lines are matched at once.
-    void DosyaYukle(const QString &yol);
     // "Tekrar Sipariş Ver": an order's lines (SiparisAyrintisi2's columns), quantities as
     // ordered, matched to today's items.
     void SiparisSatirlariniYukle(const platform::DataSet &siparis);
-    // "Sepete Ekle": every resolved line not added yet.
-    void SepeteEkle();
     // Picks candidate `aday` for preview row `satir` ("Birden çok eşleşme").
     void AdaySec(int satir, int aday);
 
@@ -60,17 +54,6 @@ public:
     // Whether the last server run used the batch methods.
     bool TopluKullanildi() const { return !m_topluYok; }
 
-    QPlainTextEdit *metin;
-    QPushButton *eslestirTus;
-    QPushButton *dosyaTus;
-    QComboBox *kodSutunu;
-    QComboBox *miktarSutunu;
-    platform::GridView *grid;
-    QLabel *toplamlar;
-    QLabel *bilgi;
-    QPushButton *ekleTus;
-    QPushButton *kapatTus;
-
 protected:
     // While a run goes on the window stays: closing it asks the run to stop, so what was added
     // before the stop is still reported.
@@ -78,10 +61,16 @@ protected:
     void reject() override;
 
 signals:
-    // A match or an add has ended (its outcome is in Satirlar() and `bilgi`).
+    // A match or an add has ended (its outcome is in Satirlar() and the `bilgi` label).
     void Bitti();
 
 private:
+    // "Eşleştir": reads the text box (or the loaded file) and matches its lines.
+    void Eslestir();
+    // "Dosyadan Yükle" with a chosen file: .xlsx or .csv; the lines are matched at once.
+    void DosyaYukle(const QString &yol);
+    // "Sepete Ekle": every resolved line not added yet.
+    void SepeteEkle();
     void TabloyuOku(hizlisiparis::Tablo tablo, bool sutunlariBul);
     void Baslat(std::vector<hizlisiparis::OnizlemeSatiri> satirlar);
     void Goster();
@@ -94,6 +83,16 @@ private:
                   std::function<void(std::exception_ptr hata)> sonra);
 
     SayfaBaglami m;
+    QPlainTextEdit *metin;
+    QPushButton *eslestirTus;
+    QPushButton *dosyaTus;
+    QComboBox *kodSutunu;
+    QComboBox *miktarSutunu;
+    platform::GridView *grid;
+    QLabel *toplamlar;
+    QLabel *bilgi;
+    QPushButton *ekleTus;
+    QPushButton *kapatTus;
     std::function<void()> m_sepetYenile;
     hizlisiparis::Tablo m_tablo;
     hizlisiparis::Sutunlar m_sutunlar;

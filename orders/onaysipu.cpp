@@ -23,7 +23,8 @@ QFont SabitAralikli()
 
 } // namespace
 
-TONAYSIP::TONAYSIP(QWidget *parent) : QDialog(parent, Qt::Tool)
+TONAYSIP::TONAYSIP(QWidget *parent, const QString &ozet, const QString &uyari)
+    : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("ONAYSIP"));
     setWindowTitle(QStringLiteral("Sipariş Onay"));
@@ -37,6 +38,7 @@ TONAYSIP::TONAYSIP(QWidget *parent) : QDialog(parent, Qt::Tool)
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A long note is cut at the edge rather than widening a window of fixed size.
     Label2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    Label2->setText(ozet);
 
     Label1 =
         new QLabel(QStringLiteral("Yukarıda bilgileri verilen siparişi onaylıyor musunuz ?"), this);
@@ -56,6 +58,7 @@ TONAYSIP::TONAYSIP(QWidget *parent) : QDialog(parent, Qt::Tool)
     QPalette kirmizi = Label3->palette();
     kirmizi.setColor(QPalette::WindowText, Qt::red);
     Label3->setPalette(kirmizi);
+    Label3->setText(uyari);
 
     Button1 = new QPushButton(QStringLiteral("Evet"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

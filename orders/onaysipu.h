@@ -7,15 +7,17 @@ class QPushButton;
 class TSonucBilgisi;
 
 // The order confirmation: what is about to be sent, the account's warning, and "Evet" / "Hayır".
-// The sender fills the labels, runs it with exec() and frees it; "Evet" closes it with
-// Accepted, "Hayır" (and closing it) with Rejected.
+// The sender runs it with exec() and frees it; "Evet" closes it with Accepted, "Hayır" (and
+// closing it) with Rejected.
 class TONAYSIP : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TONAYSIP(QWidget *parent = nullptr);
+    // ozet: the order summary (SiparisOzeti); uyari: the account warning, empty for none.
+    TONAYSIP(QWidget *parent, const QString &ozet, const QString &uyari);
 
+private:
     QLabel *Label2; // the order summary, fixed pitch so the colons line up
     QLabel *Label1; // the question
     QLabel *Label3; // the account warning, red; empty for none

@@ -109,7 +109,7 @@ void OncekiSiparisler::TekrarSiparisVerClick()
 
 void OncekiSiparisler::SipariBakiyeleriniz1Click()
 {
-    BakiyeleriGoster(m.pencere, m.bagc, m.sbilgi);
+    BakiyeleriGoster(m);
 }
 
 void OncekiSiparisler::T1Click()

@@ -35,32 +35,35 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
     {
         const char *caption;
         QLabel **value;
-    } satirlar[] = {{"Sipariş Durumu:", &_sipdurun},
-                    {"Teslim Cinsi:", &_teslimcinsi},
-                    {"Kargo Cinsi:", &_kargocinsi},
-                    {"Kargo:", &_kargo},
-                    {"Veren:", &_veren}};
+        const char *name;
+    } satirlar[] = {{"Sipariş Durumu:", &_sipdurun, "_sipdurun"},
+                    {"Teslim Cinsi:", &_teslimcinsi, "_teslimcinsi"},
+                    {"Kargo Cinsi:", &_kargocinsi, "_kargocinsi"},
+                    {"Kargo:", &_kargo, "_kargo"},
+                    {"Veren:", &_veren, "_veren"}};
     int r = 0;
     for (const auto &satir : satirlar) {
         b->addWidget(new QLabel(QString::fromUtf8(satir.caption), bilgiler), r, 0);
         *satir.value = Deger(bilgiler);
+        (*satir.value)->setObjectName(QLatin1String(satir.name));
         b->addWidget(*satir.value, r++, 1);
     }
     b->setColumnStretch(1, 1);
     row->addWidget(bilgiler, 2);
 
-    const auto memo = [this, row](const QString &caption) {
+    const auto memo = [this, row](const QString &caption, const char *name) {
         auto *group = new QGroupBox(caption, this);
         auto *layout = new QVBoxLayout(group);
         auto *edit = new QPlainTextEdit(group);
+        edit->setObjectName(QLatin1String(name));
         edit->setMaximumHeight(120); // the lines above get the room
         edit->setStyleSheet(QStringLiteral("background: rgb(246, 249, 251); color: black;"));
         layout->addWidget(edit);
         row->addWidget(group, 2);
         return edit;
     };
-    _sizin = memo(QStringLiteral("Mesajınız:"));
-    _bizim = memo(QStringLiteral("Siparişi Alanın Notu:"));
+    _sizin = memo(QStringLiteral("Mesajınız:"), "_sizin");
+    _bizim = memo(QStringLiteral("Siparişi Alanın Notu:"), "_bizim");
 
     auto *tutar = new QGroupBox(QStringLiteral("Tutar"), this);
     auto *t = new QGridLayout(tutar);
@@ -68,15 +71,17 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
     {
         const char *caption;
         QLabel **value;
-    } tutarlar[] = {{"Toplam:", &aratoplaml},
-                    {"İndirim Toplam:", &indiriml},
-                    {"Ara Toplam:", &nettutarl},
-                    {"Vergi:", &vergil},
-                    {"Genel Toplam:", &geneltoplaml}};
+        const char *name;
+    } tutarlar[] = {{"Toplam:", &aratoplaml, "aratoplaml"},
+                    {"İndirim Toplam:", &indiriml, "indiriml"},
+                    {"Ara Toplam:", &nettutarl, "nettutarl"},
+                    {"Vergi:", &vergil, "vergil"},
+                    {"Genel Toplam:", &geneltoplaml, "geneltoplaml"}};
     r = 0;
     for (const auto &satir : tutarlar) {
         t->addWidget(new QLabel(QString::fromUtf8(satir.caption), tutar), r, 0);
         *satir.value = Deger(tutar, Qt::AlignRight | Qt::AlignVCenter);
+        (*satir.value)->setObjectName(QLatin1String(satir.name));
         (*satir.value)->setMinimumWidth(110);
         t->addWidget(*satir.value, r++, 1);
     }
@@ -84,7 +89,9 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
 
     auto *dugmeler = new QVBoxLayout;
     Button1 = new QPushButton(QStringLiteral("Kapat"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
     Button1->setMinimumHeight(40);
     Button2->setMinimumHeight(40);
     dugmeler->addWidget(Button1);

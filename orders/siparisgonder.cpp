@@ -3,12 +3,12 @@
 #include "onaysipu.h"
 #include "sepettoplam.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "server/proxy/proxim.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,10 +33,9 @@ bool SiparisGonderme::Button1Click() const
     }
     const QString aciklama = aciklamagir ? aciklamagir->toPlainText() : QString();
 
-    auto onay = std::make_unique<TONAYSIP>(pencere);
-    onay->Label2->setText(
-        SiparisOzeti(*sbilgi, TutarYazisi(SepetToplamHesapla(*sepet).genel), aciklama));
-    onay->Label3->setText(uyari);
+    auto onay = std::make_unique<TONAYSIP>(
+        pencere, SiparisOzeti(*sbilgi, TutarYazisi(SepetToplamHesapla(*sepet).genel), aciklama),
+        uyari);
     if (onay->exec() != QDialog::Accepted)
         return false;
     onay.reset();

@@ -4,6 +4,7 @@
 
 #include "common/core/dataset.h"
 #include "common/core/error.h"
+#include "common/records/baglantiu.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 #include "server/proxy/proxim.h"
@@ -11,7 +12,6 @@
 #include "session/common/sayfakiti.h"
 #include "session/common/sunucucagrisi.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,7 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Ttumsiparisler::Ttumsiparisler(QWidget *owner) : QDialog(owner)
+Ttumsiparisler::Ttumsiparisler(const SayfaBaglami &baglam, int stokno)
+    : QDialog(baglam.pencere), m_baglam(baglam), m_stokno(stokno), m_bagim(*baglam.bagc)
 {
     setWindowTitle(QStringLiteral("Sipariş Hareketleri"));
     auto *layout = new QVBoxLayout(this);
@@ -36,29 +37,26 @@ Ttumsiparisler::Ttumsiparisler(QWidget *owner) : QDialog(owner)
     layout->addWidget(cxGrid1, 1);
     auto *buttons = new QHBoxLayout;
     Button1 = new QPushButton(QStringLiteral("Kapat"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
     buttons->addStretch(1);
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     layout->addLayout(buttons);
     connect(Button1, &QPushButton::clicked, this, &QDialog::close);
     connect(Button2, &QPushButton::clicked, this, [this] { sayfakiti::ExcelKaydet(*cxGrid1); });
-}
-
-void Ttumsiparisler::MusteriTipiKurallari(int musteriTipi)
-{
-    cxGrid1->ApplyColumnRules(siparissatirlari::HareketKurallari(), musteriTipi);
+    cxGrid1->ApplyColumnRules(siparissatirlari::HareketKurallari(), m_baglam.sbilgi->MusteriTipi());
 }
 
 void Ttumsiparisler::Getir()
 {
-    Q_ASSERT(bilgi);
     std::unique_ptr<platform::DataSet> satirlar;
-    const int carino = bilgi->CARINO();
-    SunucuCagrisi(bagim)
+    const int carino = m_baglam.sbilgi->CARINO();
+    SunucuCagrisi(m_bagim)
         .Kuralla(SunucuCagrisi::Kural::BirKez)
         .Calistir([&](TServerMethods1Client &proxy) {
-            satirlar = proxy.Devral(proxy.TumSiparislerVer(carino, stokno));
+            satirlar = proxy.Devral(proxy.TumSiparislerVer(carino, m_stokno));
         });
     if (satirlar) {
         SayiBicimle(*satirlar);
@@ -76,11 +74,7 @@ void Ttumsiparisler::Goster()
 
 void SiparisHareketleriAc(const SayfaBaglami &baglam, int stokno)
 {
-    Ttumsiparisler pencere(baglam.pencere);
-    pencere.bilgi = baglam.sbilgi;
-    pencere.stokno = stokno;
-    pencere.bagim = *baglam.bagc;
-    pencere.MusteriTipiKurallari(baglam.sbilgi->MusteriTipi());
+    Ttumsiparisler pencere(baglam, stokno);
     if (!HatasiGosterilerek([&] { pencere.Getir(); }))
         return;
     pencere.Goster();

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/connection.h"
+#include "session/common/sayfakiti.h"
 
 #include <QDialog>
 
 class QPushButton;
-class TSonucBilgisi;
-struct SayfaBaglami;
 
 namespace platform {
 class GridView;
@@ -19,17 +18,18 @@ class Ttumsiparisler : public QDialog
     Q_OBJECT
 
 public:
-    explicit Ttumsiparisler(QWidget *owner);
+    // stokno: the one item whose lines are shown; 0 for every item. The columns follow the
+    // context's customer type.
+    Ttumsiparisler(const SayfaBaglami &baglam, int stokno);
 
-    const TSonucBilgisi *bilgi = nullptr; // borrowed
-    int stokno = 0;                       // 0: every item
-    platform::Connection bagim;           // the window's own copy of the main connection
-
-    // Column rules by the session's customer type.
-    void MusteriTipiKurallari(int musteriTipi);
     // One plain opening and the call; an error reaches the caller.
     void Getir();
     void Goster();
+
+private:
+    const SayfaBaglami m_baglam;
+    int m_stokno;
+    platform::Connection m_bagim; // the window's own copy of the main connection
 
     platform::GridView *cxGrid1;
     QPushButton *Button1; // "Kapat"

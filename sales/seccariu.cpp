@@ -379,9 +379,9 @@ void Tseccari::BakiyeleriniGoster()
     const platform::DataSet *d = cxGrid1->Data();
     if (!d || row < 0 || row >= d->RecordCount())
         return;
-    auto kopya = Kopya(*m_baglam.sbilgi);
-    kopya->SetCARINO(int(d->FieldByName(QStringLiteral("CARINO")).IntAt(row)));
-    KonsolBakiyeleriGoster(this, m_baglam.bagc, std::move(kopya));
+    // The list works on a copy of the record that names the row's customer.
+    KonsolBakiyeleriGoster(m_baglam.Altinda(this),
+                           int(d->FieldByName(QStringLiteral("CARINO")).IntAt(row)));
 }
 
 bool Tseccari::OdakliCari(int &carino, QString &saticisi) const

@@ -221,19 +221,21 @@ void TestCariEkstre::opensTheInvoiceBehindARow()
     testsupport::AcilincaYap<Tayrinti_fatura>(this, [&](Tayrinti_fatura &f) {
         // The lines fill the list's width once the window has its size (or more than fill
         // it, when the captions and amounts need more room than a small screen has).
-        dolu = QTest::qWaitFor([&f] {
-            QTableView &table = f.cxGrid2->Table();
+        platform::GridView &grid = *testsupport::Bul<platform::GridView>(f, "cxGrid2");
+        dolu = QTest::qWaitFor([&grid] {
+            QTableView &table = grid.Table();
             int toplam = 0;
-            for (const int column : f.cxGrid2->ShownColumns())
+            for (const int column : grid.ShownColumns())
                 toplam += table.horizontalHeader()->sectionSize(column);
             return toplam >= table.viewport()->width() - 2;
         });
         const QRect ekran = QGuiApplication::primaryScreen()->geometry();
+        const auto yazi = [&f](const char *ad) { return testsupport::Bul<QLabel>(f, ad)->text(); };
         gorulen = QStringList{f.windowTitle(),
-                              f._evrakno->text(),
-                              f.geneltoplaml->text(),
-                              f._evrakcinsi->text(),
-                              QString::number(f.fatura()->RecordCount() > 0),
+                              yazi("_evrakno"),
+                              yazi("geneltoplaml"),
+                              yazi("_evrakcinsi"),
+                              QString::number(grid.Data()->RecordCount() > 0),
                               QString::number(f.geometry().left()),
                               QString::number(ekran.width() - f.geometry().width()),
                               QString::number(ekran.height() - f.geometry().height())}
@@ -259,13 +261,15 @@ void TestCariEkstre::opensACollectionWithoutAReceipt()
     QVERIFY(row >= 0);
     QString gorulen;
     testsupport::AcilincaYap<Tayrinti_tahsilat>(this, [&](Tayrinti_tahsilat &f) {
+        const platform::DataSet &tah = *testsupport::Bul<platform::GridView>(f, "cxGrid2")->Data();
         double toplam = 0;
-        for (int i = 0; i < f.TAH()->RecordCount(); ++i)
-            toplam += f.TAH()->FieldByName(QStringLiteral("Tutar")).FloatAt(i);
-        gorulen = QStringList{f.windowTitle(), QString::number(f.sirano),
-                              QString::number(f.belgeyaz->isVisible()),
-                              platform::FormatFloat(QStringLiteral("#,###,##0.00"), toplam)}
-                      .join(QLatin1Char('|'));
+        for (int i = 0; i < tah.RecordCount(); ++i)
+            toplam += tah.FieldByName(QStringLiteral("Tutar")).FloatAt(i);
+        gorulen =
+            QStringList{f.windowTitle(), QString::number(f.Sirano()),
+                        QString::number(testsupport::Bul<QPushButton>(f, "belgeyaz")->isVisible()),
+                        platform::FormatFloat(QStringLiteral("#,###,##0.00"), toplam)}
+                .join(QLatin1Char('|'));
         f.close();
     });
     Grid()->SetFocusedSourceRow(row);
@@ -293,8 +297,9 @@ void TestCariEkstre::savesAndOpensTheCardPaymentReceipt()
     }
     QString gorulen;
     testsupport::AcilincaYap<Tayrinti_tahsilat>(this, [&](Tayrinti_tahsilat &f) {
-        gorulen = QStringLiteral("%1|%2").arg(f.sirano).arg(f.belgeyaz->isVisible());
-        f.belgeyaz->click();
+        QPushButton *belgeyaz = testsupport::Bul<QPushButton>(f, "belgeyaz");
+        gorulen = QStringLiteral("%1|%2").arg(f.Sirano()).arg(belgeyaz->isVisible());
+        belgeyaz->click();
         f.close();
     });
     Grid()->SetFocusedSourceRow(row);

@@ -1,14 +1,15 @@
 #include "account/ayrintifaturau.h"
 #include "account/ayrintitahsilatu.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/wirereply.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "platform/gridview.h"
 #include "session/common/sayfakiti.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 #include "support/bekle.h"
+#include "support/bul.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
+
+using testsupport::Bul;
 
 // The invoice and collection windows against a scripted server: what a failed load leaves,
 // and which receipts are saved and opened.
@@ -47,6 +50,7 @@ private:
     static std::unique_ptr<platform::DataSet> Tablo(const char *json);
     testsupport::RecordingShell &Shell() { return **m_shell; }
     QString Dosya() const { return DekontDosyasi(7); }
+    SayfaBaglami Baglam() { return {m_pencere.get(), &m_bilgi, &m_bagc}; }
 
     QTemporaryDir m_home;
     appserver::ScriptedMethods m_methods;
@@ -125,11 +129,12 @@ void TestEvrakPencereleri::keepsTheReceiptOnlyWhenItsLengthIsTheAnnouncedOne()
         eski.write("eski");
     }
 
-    Tayrinti_tahsilat f(m_pencere.get());
-    f.Yukle(m_bagc, 55);
-    QVERIFY(f.belgeyaz->isVisibleTo(&f));
-    QCOMPARE(f.sirano, 7);
-    f.belgeyaz->click();
+    Tayrinti_tahsilat f(Baglam());
+    f.Yukle(55);
+    QPushButton *belgeyaz = Bul<QPushButton>(f, "belgeyaz");
+    QVERIFY(belgeyaz->isVisibleTo(&f));
+    QCOMPARE(f.Sirano(), 7);
+    belgeyaz->click();
 
     QCOMPARE(m_methods.LastCall("SAnalPosPdfVer")->Int("sirano"), 7);
     QCOMPARE(QFile::exists(Dosya()), kalir);
@@ -149,9 +154,9 @@ void TestEvrakPencereleri::saysWhereTheReceiptIsWhenNothingOpensIt()
 {
     m_methods.ReturnsStream("SAnalPosPdfVer", QByteArray("%PDF-1.4\n"), 9);
     Shell().openUrlAnswer = false;
-    Tayrinti_tahsilat f(m_pencere.get());
-    f.Yukle(m_bagc, 55);
-    f.belgeyaz->click();
+    Tayrinti_tahsilat f(Baglam());
+    f.Yukle(55);
+    Bul<QPushButton>(f, "belgeyaz")->click();
     QVERIFY(QFile::exists(Dosya()));
     QCOMPARE(Shell().messages.size(), 1);
     QCOMPARE(Shell().messages[0].kind, 2); // information
@@ -162,13 +167,11 @@ void TestEvrakPencereleri::saysWhereTheReceiptIsWhenNothingOpensIt()
 
 void TestEvrakPencereleri::reportsAReceiptServerThatCannotBeReached()
 {
-    Tayrinti_tahsilat f(m_pencere.get());
-    f.Yukle(m_bagc, 55);
-    platform::Connection kapali;
-    kapali.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-    kapali.SetParam(QStringLiteral("Port"), QStringLiteral("1"));
-    f.con = &kapali;
-    f.belgeyaz->click();
+    Tayrinti_tahsilat f(Baglam());
+    f.Yukle(55);
+    // After the load the server cannot be reached: nothing listens on that port.
+    m_bagc.SetParam(QStringLiteral("Port"), QStringLiteral("1"));
+    Bul<QPushButton>(f, "belgeyaz")->click();
     QCOMPARE(Shell().errors.size(), 1); // the default error display, at once, without retries
     QVERIFY(Shell().messages.isEmpty());
     QVERIFY(Shell().openedUrls.isEmpty());
@@ -203,20 +206,21 @@ void TestEvrakPencereleri::keepsTheInvoicesAmountsWholeInANarrowWindow()
     bool dolu = false;
     testsupport::AcilincaYap<Tayrinti_fatura>(this, [&](Tayrinti_fatura &f) {
         f.resize(700, f.height());
-        QTableView &table = f.cxGrid2->Table();
+        platform::GridView &grid = *Bul<platform::GridView>(f, "cxGrid2");
+        QTableView &table = grid.Table();
         dolu = QTest::qWaitFor([&] {
             int toplam = 0;
-            for (const int column : f.cxGrid2->ShownColumns())
+            for (const int column : grid.ShownColumns())
                 toplam += table.horizontalHeader()->sectionSize(column);
             return toplam > 0 && toplam >= table.viewport()->width() - 2;
         });
-        for (const int column : f.cxGrid2->ShownColumns())
-            if (table.horizontalHeader()->sectionSize(column) < f.cxGrid2->ValuesWidth(column))
+        for (const int column : grid.ShownColumns())
+            if (table.horizontalHeader()->sectionSize(column) < grid.ValuesWidth(column))
                 kesik << table.model()->headerData(column, Qt::Horizontal).toString();
-        vade = f._vadegun->text();
+        vade = Bul<QLabel>(f, "_vadegun")->text();
         f.close();
     });
-    FaturaIncele({m_pencere.get(), &m_bilgi, &m_bagc}, 90);
+    FaturaIncele(Baglam(), 90);
     QVERIFY(dolu);
     QCOMPARE(kesik, QStringList{});       // no amount cut short, the description gave the room
     QCOMPARE(vade, QStringLiteral("60")); // the header reads the value before it is formatted
@@ -252,7 +256,7 @@ void TestEvrakPencereleri::showsNoInvoiceWhoseTotalsAreMissing()
         f.close();
     });
     m_bilgi.SetCARINO(21);
-    FaturaIncele({m_pencere.get(), &m_bilgi, &m_bagc}, 90);
+    FaturaIncele(Baglam(), 90);
     QTest::qWait(30);
     QVERIFY(!acildi);
     QCOMPARE(Shell().messages.size(), 0);

@@ -47,10 +47,10 @@ void AnswerDialogs(QTimer &timer, int quantity)
     QObject::connect(&timer, &QTimer::timeout, [quantity] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *detail = qobject_cast<Tstokayarinti *>(modal)) {
-            detail->adet->setValue(quantity);
-            detail->ParcaliTus1->click();
+            testsupport::Bul<QSpinBox>(*detail, "adet")->setValue(quantity);
+            testsupport::Bul<QPushButton>(*detail, "ParcaliTus1")->click();
         } else if (auto *confirm = qobject_cast<TONAYSIP *>(modal)) {
-            confirm->Button1->click();
+            testsupport::Bul<QPushButton>(*confirm, "Button1")->click();
         }
     });
     timer.start(20);

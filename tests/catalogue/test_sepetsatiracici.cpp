@@ -5,12 +5,13 @@
 #include "dialogsurucu.h"
 
 #include "appserver/data/database.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/numberformat.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "server/proxy/proxim.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 
@@ -23,6 +24,7 @@ Q_DECLARE_METATYPE(KaynakListe)
 
 using catalogue_test::DialogSur;
 using catalogue_test::ResimleriBekle;
+using testsupport::Bul;
 
 // The openers end to end against the real server on the demo database: lines go into the
 // customer's basket and come back with the server's amounts, an item already there changes its
@@ -211,16 +213,18 @@ void TestSepetSatirAcici::addsANewLineWithTheServersAmounts()
 
     QString gosterilen, tutarlar, etiket;
     DialogSur([&](Tstokayarinti &d) {
-        etiket = d.barkod->text();
+        etiket = Bul<QLabel>(d, "barkod")->text();
         if (kaynak != KaynakListe::Stok)
-            gosterilen = Boyut(d.Image1->Picture());
-        d.adet->setValue(miktar);
+            gosterilen = Boyut(Bul<OrantiliResim>(d, "Image1")->Picture());
+        Bul<QSpinBox>(d, "adet")->setValue(miktar);
         if (!fiyat.isEmpty()) {
-            d.birimfiyat->selectAll();
-            QTest::keyClicks(d.birimfiyat, fiyat);
+            TutarKutusu *birimfiyat = Bul<TutarKutusu>(d, "birimfiyat");
+            birimfiyat->selectAll();
+            QTest::keyClicks(birimfiyat, fiyat);
         }
-        tutarlar = d.indtutar->text() + " | " + d.geneltutar->text();
-        d.ParcaliTus1->click();
+        tutarlar = Bul<TutarKutusu>(d, "indtutar")->text() + " | " +
+                   Bul<TutarKutusu>(d, "geneltutar")->text();
+        Bul<QPushButton>(d, "ParcaliTus1")->click();
     });
 
     Acici().ListeCiftTik(kaynak, *liste, stokno);
@@ -260,23 +264,25 @@ void TestSepetSatirAcici::changesTheLineOfAnItemAlreadyInTheBasket()
     const QString listeFiyati = Tutar(liste->FieldByName("FIYAT").AsFloat());
 
     DialogSur([](Tstokayarinti &d) {
-        d.adet->setValue(2);
-        d.ParcaliTus1->click();
+        Bul<QSpinBox>(d, "adet")->setValue(2);
+        Bul<QPushButton>(d, "ParcaliTus1")->click();
     });
     Acici().ListeCiftTik(kaynak, *liste, stokno);
     QCOMPARE(SatirlarOf(stokno), QStringList{"2 x " + listeFiyati});
 
     QString acilista;
     DialogSur([&](Tstokayarinti &d) {
+        QSpinBox *adet = Bul<QSpinBox>(d, "adet");
+        TutarKutusu *birimfiyat = Bul<TutarKutusu>(d, "birimfiyat");
         acilista = QString("%1 x %2, %3")
-                       .arg(d.adet->value())
-                       .arg(d.birimfiyat->text(), d.indirimoran->text());
-        d.adet->setValue(5);
+                       .arg(adet->value())
+                       .arg(birimfiyat->text(), Bul<QLabel>(d, "indirimoran")->text());
+        adet->setValue(5);
         if (!fiyat.isEmpty()) {
-            d.birimfiyat->selectAll();
-            QTest::keyClicks(d.birimfiyat, fiyat);
+            birimfiyat->selectAll();
+            QTest::keyClicks(birimfiyat, fiyat);
         }
-        d.ParcaliTus1->click();
+        Bul<QPushButton>(d, "ParcaliTus1")->click();
     });
     Acici().ListeCiftTik(kaynak, *liste, stokno);
 
@@ -308,14 +314,15 @@ void TestSepetSatirAcici::showsTheItemsPictureFromTheWebHost()
     const std::unique_ptr<platform::DataSet> liste = Liste(KaynakListe::Stok, kod);
     QVERIFY(liste->Locate("STOK_STOKNO", stokno));
 
-    Tstokayarinti d(nullptr);
-    YeniSatirDoldur(d, KaynakListe::Stok, ListeSatiri::Oku(*liste), m_sbilgi->MusteriTipi());
-    const qint64 yerTutucu = d.Image1->Picture().cacheKey();
+    Tstokayarinti d(nullptr, YeniSatirAyrintisi(KaynakListe::Stok, ListeSatiri::Oku(*liste),
+                                                m_sbilgi->MusteriTipi()));
+    const OrantiliResim &resim = *Bul<OrantiliResim>(d, "Image1");
+    const qint64 yerTutucu = resim.Picture().cacheKey();
     d.show();
     ResimleriBekle();
 
-    QCOMPARE(d.Image1->Picture().cacheKey() == yerTutucu ? QString("placeholder")
-                                                         : Boyut(d.Image1->Picture()),
+    QCOMPARE(resim.Picture().cacheKey() == yerTutucu ? QString("placeholder")
+                                                     : Boyut(resim.Picture()),
              gorunen);
 }
 

@@ -8,6 +8,7 @@
 #include "common/core/error.h"
 #include "common/core/numberformat.h"
 #include "platform/deployment.h"
+#include "support/bul.h"
 #include "support/recordingshell.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 Q_DECLARE_METATYPE(KaynakListe)
 
 using platform::FieldType;
+using testsupport::Bul;
 
 // The stock detail dialog on its own: the amounts, what the openers put into it, and its keys.
 class TestStokayarinti : public QObject
@@ -173,44 +175,50 @@ void TestStokayarinti::computesCascadedDiscountsAndVat()
 
 void TestStokayarinti::opensWithQuantityOneReadOnlyAmountsAndNoDefaultButton()
 {
-    Tstokayarinti d(nullptr);
+    Tstokayarinti d(nullptr, {});
     d.show();
 
     QCOMPARE(d.windowTitle(), QStringLiteral("Sepete Ekle"));
     QCOMPARE(d.size(), QSize(550, 631));
-    QCOMPARE(d.focusWidget(), d.adet);
-    QCOMPARE(
-        QString("%1..%2 = %3").arg(d.adet->minimum()).arg(d.adet->maximum()).arg(d.adet->value()),
-        QStringLiteral("1..10000 = 1"));
-    for (TutarKutusu *box : {d.birimfiyat, d.indtutar, d.kdvdahiltutar, d.geneltutar})
-        QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
-    QCOMPARE(d.ParcaliTus1->text(), QStringLiteral("Sipariş ekle"));
-    QCOMPARE(d.ParcaliTus2->text(), QStringLiteral("Vazgeç"));
-    QVERIFY(!d.ParcaliTus1->isDefault() && !d.ParcaliTus2->isDefault());
-    QVERIFY(!d.Image1->Picture().isNull()); // the placeholder
+    QSpinBox *adet = Bul<QSpinBox>(d, "adet");
+    QCOMPARE(d.focusWidget(), adet);
+    QCOMPARE(QString("%1..%2 = %3").arg(adet->minimum()).arg(adet->maximum()).arg(adet->value()),
+             QStringLiteral("1..10000 = 1"));
+    for (const char *kutu : {"birimfiyat", "indtutar", "kdvdahiltutar", "geneltutar"})
+        QVERIFY2(Bul<TutarKutusu>(d, kutu)->isReadOnly(), kutu);
+    QPushButton *ekle = Bul<QPushButton>(d, "ParcaliTus1");
+    QPushButton *vazgec = Bul<QPushButton>(d, "ParcaliTus2");
+    QCOMPARE(ekle->text(), QStringLiteral("Sipariş ekle"));
+    QCOMPARE(vazgec->text(), QStringLiteral("Vazgeç"));
+    QVERIFY(!ekle->isDefault() && !vazgec->isDefault());
+    QVERIFY(!Bul<OrantiliResim>(d, "Image1")->Picture().isNull()); // the placeholder
 }
 
 void TestStokayarinti::recomputesOnShowQuantityChangeAndTypedPrice()
 {
-    Tstokayarinti d(nullptr);
-    d.kdvoran = 20;
-    d.ind1 = 10;
-    d.ind2 = 5;
-    d.birimfiyat->SetValue(100);
+    StokAyrintisi ayrinti;
+    ayrinti.kdvoran = 20;
+    ayrinti.ind = {10, 5, 0, 0};
+    ayrinti.birimfiyat = 100;
+    ayrinti.fiyatDegisir = true;
+    Tstokayarinti d(nullptr, ayrinti);
     const auto kutular = [&] {
-        return QStringList({d.indtutar->text(), d.kdvdahiltutar->text(), d.geneltutar->text()})
+        return QStringList({Bul<TutarKutusu>(d, "indtutar")->text(),
+                            Bul<TutarKutusu>(d, "kdvdahiltutar")->text(),
+                            Bul<TutarKutusu>(d, "geneltutar")->text()})
             .join(" | ");
     };
 
     d.show();
     QCOMPARE(kutular(), QStringLiteral("14,50 | 102,60 | 102,60"));
-    d.adet->setValue(3);
+    Bul<QSpinBox>(d, "adet")->setValue(3);
     QCOMPARE(kutular(), QStringLiteral("43,50 | 102,60 | 307,80"));
 
-    d.birimfiyat->SetEditable(true);
-    d.birimfiyat->selectAll();
-    QTest::keyClicks(d.birimfiyat, "1.000,5");
-    QCOMPARE(d.birimfiyat->Value(), 1000.5);
+    TutarKutusu *birimfiyat = Bul<TutarKutusu>(d, "birimfiyat");
+    birimfiyat->selectAll();
+    QTest::keyClicks(birimfiyat, "1.000,5");
+    QCOMPARE(birimfiyat->Value(), 1000.5);
+    QCOMPARE(d.BirimFiyat(), 1000.5);
     // 3001,50 less 10 % and 5 %: 2566,2825; net unit 855,43; with VAT 1.026,52.
     QCOMPARE(kutular(), QStringLiteral("435,22 | 1.026,52 | 3.079,56"));
 }
@@ -252,34 +260,42 @@ void TestStokayarinti::fillsNewLineCaptionsAndPriceRightsByList()
     QFETCH(int, musteriTipi);
     QFETCH(QString, beklenen);
 
-    Tstokayarinti d(nullptr);
-    YeniSatirDoldur(d, kaynak, ListeSatiri::Oku(*ListeTablosu(k)), musteriTipi);
-    QCOMPARE(QStringList({d.Label2->text(), d.indirimoran->text(),
-                          d.birimfiyat->isReadOnly() ? "read-only" : "editable",
-                          QString::number(d._stokno)})
-                 .join(" | "),
-             beklenen);
+    const StokAyrintisi ayrinti =
+        YeniSatirAyrintisi(kaynak, ListeSatiri::Oku(*ListeTablosu(k)), musteriTipi);
+    Tstokayarinti d(nullptr, ayrinti);
+    QCOMPARE(
+        QStringList({Bul<QLabel>(d, "Label2")->text(), Bul<QLabel>(d, "indirimoran")->text(),
+                     Bul<TutarKutusu>(d, "birimfiyat")->isReadOnly() ? "read-only" : "editable",
+                     QString::number(ayrinti.stokno)})
+            .join(" | "),
+        beklenen);
 }
 
 void TestStokayarinti::fillsNewLineFromTheListRow()
 {
-    Tstokayarinti d(nullptr);
-    YeniSatirDoldur(d, KaynakListe::Stok, ListeSatiri::Oku(*ListeTablosu(0)), 0);
+    const StokAyrintisi ayrinti =
+        YeniSatirAyrintisi(KaynakListe::Stok, ListeSatiri::Oku(*ListeTablosu(0)), 0);
+    Tstokayarinti d(nullptr, ayrinti);
 
-    QCOMPARE(QStringList({d.barkod->text(), d.adi->text(), d.finishkod->text(), d.marka->text(),
-                          d.model->text()})
-                 .join(" | "),
+    QStringList etiketler;
+    for (const char *ad : {"barkod", "adi", "finishkod", "marka", "model"})
+        etiketler << Bul<QLabel>(d, ad)->text();
+    QCOMPARE(etiketler.join(" | "),
              QStringLiteral("ANK-104711 | FREN BALATASI ÖN FIAT DOBLO 1.3 MJT | F0042 | ANKAFREN | "
                             "FIAT DOBLO 1.3 MJT"));
     QCOMPARE(QString("%1 %2 %3 %4 kdv %5")
-                 .arg(d.ind1)
-                 .arg(d.ind2)
-                 .arg(d.ind3)
-                 .arg(d.ind4)
-                 .arg(d.kdvoran),
+                 .arg(ayrinti.ind[0])
+                 .arg(ayrinti.ind[1])
+                 .arg(ayrinti.ind[2])
+                 .arg(ayrinti.ind[3])
+                 .arg(ayrinti.kdvoran),
              QStringLiteral("10 5 0 0 kdv 20"));
-    QCOMPARE(d.birimfiyat->text(), QStringLiteral("100,00"));
-    QCOMPARE(d.adet->value(), 1);
+    QCOMPARE(Bul<TutarKutusu>(d, "birimfiyat")->text(), QStringLiteral("100,00"));
+    QCOMPARE(Bul<QSpinBox>(d, "adet")->value(), 1);
+    // The rates and the VAT are what the amounts are computed from: 100 less 10 % and 5 %,
+    // with 20 % VAT.
+    d.show();
+    QCOMPARE(Bul<TutarKutusu>(d, "geneltutar")->text(), QStringLiteral("102,60"));
 }
 
 void TestStokayarinti::fillsBasketLineWithItsQuantityAndPrice_data()
@@ -301,21 +317,23 @@ void TestStokayarinti::fillsBasketLineWithItsQuantityAndPrice()
 
     const std::unique_ptr<platform::DataSet> sepet = SepetTablosu();
     QVERIFY(sepet->Locate("SIRANO", 32));
-    Tstokayarinti d(nullptr);
-    SepetSatiriDoldur(d, SepetSatiri::Oku(*sepet), musteriTipi);
+    const StokAyrintisi ayrinti = SepetSatiriAyrintisi(SepetSatiri::Oku(*sepet), musteriTipi);
+    Tstokayarinti d(nullptr, ayrinti);
     d.show();
 
-    QCOMPARE(QStringList({d.barkod->text(), d.adi->text(), d.finishkod->text(), d.marka->text(),
-                          d.model->text(), d.indirimoran->text(), d.Label2->text()})
-                 .join(" | "),
+    QStringList etiketler;
+    for (const char *ad : {"barkod", "adi", "finishkod", "marka", "model", "indirimoran", "Label2"})
+        etiketler << Bul<QLabel>(d, ad)->text();
+    QCOMPARE(etiketler.join(" | "),
              QStringLiteral(
                  "DUR-100815 | YAĞ FİLTRESİ | F0815 | DURAPAR | VW GOLF | İndirim: %0 | Fiyat:"));
+    TutarKutusu *birimfiyat = Bul<TutarKutusu>(d, "birimfiyat");
     QCOMPARE(QString("%1 x %2 = %3, stok %4")
-                 .arg(d.adet->value())
-                 .arg(d.birimfiyat->text(), d.geneltutar->text())
-                 .arg(d._stokno),
+                 .arg(Bul<QSpinBox>(d, "adet")->value())
+                 .arg(birimfiyat->text(), Bul<TutarKutusu>(d, "geneltutar")->text())
+                 .arg(ayrinti.stokno),
              QStringLiteral("12 x 42,50 = 601,80, stok 815"));
-    QCOMPARE(!d.birimfiyat->isReadOnly(), fiyatDegisir);
+    QCOMPARE(!birimfiyat->isReadOnly(), fiyatDegisir);
 }
 
 void TestStokayarinti::confirmsOnEnterOnlyFromTheQuantityBox_data()
@@ -342,8 +360,9 @@ void TestStokayarinti::confirmsOnEnterOnlyFromTheQuantityBox()
     QFETCH(int, tus);
     QFETCH(bool, onaylandi);
 
-    Tstokayarinti d(nullptr);
-    d.birimfiyat->SetEditable(fiyatDegisir);
+    StokAyrintisi ayrinti;
+    ayrinti.fiyatDegisir = fiyatDegisir;
+    Tstokayarinti d(nullptr, ayrinti);
     d.show();
     QWidget *target = d.findChild<QWidget *>(kutu);
     QVERIFY(target);
@@ -355,10 +374,11 @@ void TestStokayarinti::confirmsOnEnterOnlyFromTheQuantityBox()
 
 void TestStokayarinti::raisesConversionErrorForAQuantityThatIsNotANumber()
 {
-    Tstokayarinti d(nullptr);
-    d.adet->setValue(7);
+    Tstokayarinti d(nullptr, {});
+    QSpinBox *adet = Bul<QSpinBox>(d, "adet");
+    adet->setValue(7);
     QCOMPARE(d.Miktar(), 7);
-    auto *edit = d.adet->findChild<QLineEdit *>();
+    auto *edit = adet->findChild<QLineEdit *>();
     QVERIFY(edit);
     edit->setText(QString());
     QVERIFY_THROWS_EXCEPTION(platform::ConversionError, d.Miktar());
@@ -379,10 +399,11 @@ void TestStokayarinti::refusesAQuantityOutsideItsRange()
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     testsupport::ShellGuard shell;
-    Tstokayarinti d(nullptr);
+    Tstokayarinti d(nullptr, {});
     d.show();
-    d.adet->findChild<QLineEdit *>()->setText(typed);
-    QTest::keyClick(d.adet, Qt::Key_Return);
+    QSpinBox *adet = Bul<QSpinBox>(d, "adet");
+    adet->findChild<QLineEdit *>()->setText(typed);
+    QTest::keyClick(adet, Qt::Key_Return);
     QCOMPARE(d.result(), accepted ? int(QDialog::Accepted) : 0);
     QCOMPARE(d.isVisible(), !accepted);
     if (accepted) {
@@ -393,7 +414,7 @@ void TestStokayarinti::refusesAQuantityOutsideItsRange()
         QCOMPARE(shell->messages[0].kind, 0); // a warning, as for other missing input
         QCOMPARE(shell->messages[0].text,
                  QStringLiteral("Lütfen 1 ile 10000 arasında bir adet giriniz !"));
-        QVERIFY(d.adet->hasFocus() || !QApplication::focusWidget());
+        QVERIFY(adet->hasFocus() || !QApplication::focusWidget());
     }
 }
 

@@ -5,11 +5,12 @@
 #include "dialogsurucu.h"
 
 #include "appserver/transport/httpmessage.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/error.h"
-#include "session/common/utils.h"
 #include "common/records/baglantiu.h"
+#include "platform/connection.h"
+#include "session/common/utils.h"
+#include "support/bul.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -33,6 +34,7 @@
 using catalogue_test::DialogSur;
 using catalogue_test::ResimleriBekle;
 using platform::FieldType;
+using testsupport::Bul;
 
 // The dialog and its openers against the server's transport with scripted methods and a
 // scripted web host: item pictures over HTTP and over the server, and the basket calls.
@@ -74,6 +76,10 @@ private:
     SepetSatirAcici Acici();
     QStringList Hedefler();
     QString Gorunen(const OrantiliResim &resim, qint64 yerTutucu) const;
+    static const OrantiliResim &Resim(const Tstokayarinti &d)
+    {
+        return *Bul<OrantiliResim>(d, "Image1");
+    }
 
     WebHost m_web;
     std::unique_ptr<appserver::ScriptedMethods> m_methods;
@@ -288,20 +294,21 @@ void TestStokayarintiSunucu::showsAWebHostPictureOnlyWhenItIsOne()
         m_web.body = body;
     }
 
-    Tstokayarinti d(nullptr);
-    d._stokno = 4711;
-    const qint64 yerTutucu = d.Image1->Picture().cacheKey();
+    StokAyrintisi ayrinti;
+    ayrinti.stokno = 4711;
+    Tstokayarinti d(nullptr, ayrinti);
+    const qint64 yerTutucu = Resim(d).Picture().cacheKey();
     d.show();
     ResimleriBekle();
 
     QCOMPARE(Hedefler(), QStringList{"/resimgoster.ashx?id=4711"});
-    QCOMPARE(Gorunen(*d.Image1, yerTutucu), gorunen);
+    QCOMPARE(Gorunen(Resim(d), yerTutucu), gorunen);
     QVERIFY(Shell().messages.isEmpty() && Shell().errors.isEmpty()); // picture failures are silent
 }
 
 void TestStokayarintiSunucu::asksNoPictureWithoutAStockNumber()
 {
-    Tstokayarinti d(nullptr);
+    Tstokayarinti d(nullptr, {});
     d.show();
     ResimleriBekle();
     QCOMPARE(Hedefler(), QStringList());
@@ -331,9 +338,10 @@ void TestStokayarintiSunucu::discardsAPictureThatArrivesAfterClose()
         m_web.gate = nullptr;
     });
 
-    QPointer<Tstokayarinti> d = new Tstokayarinti(nullptr);
-    d->_stokno = 4711;
-    const qint64 yerTutucu = d->Image1->Picture().cacheKey();
+    StokAyrintisi ayrinti;
+    ayrinti.stokno = 4711;
+    QPointer<Tstokayarinti> d = new Tstokayarinti(nullptr, ayrinti);
+    const qint64 yerTutucu = Resim(*d).Picture().cacheKey();
     d->show();
     d->reject();
     if (freed)
@@ -343,7 +351,7 @@ void TestStokayarintiSunucu::discardsAPictureThatArrivesAfterClose()
     ResimleriBekle();
     QCOMPARE(Hedefler(), QStringList{"/resimgoster.ashx?id=4711"}); // the picture did come
     if (!freed) {
-        QCOMPARE(Gorunen(*d->Image1, yerTutucu), QStringLiteral("placeholder"));
+        QCOMPARE(Gorunen(Resim(*d), yerTutucu), QStringLiteral("placeholder"));
         delete d.data();
     }
 }
@@ -389,13 +397,10 @@ void TestStokayarintiSunucu::loadsAPictureOverTheServerOnlyWhenWhole()
         m_methods->ReturnsStream("ResimVer5", bytes,
                                  boy < 0 ? std::nullopt : std::optional<qint64>(boy));
 
-    OrantiliResim resim;
-    ResimYukle(4711, &resim, *m_bagc);
+    const std::optional<QPixmap> resim = ResimYukle(4711, *m_bagc);
 
     QCOMPARE(m_methods->LastCall("ResimVer5")->Int("stokno"), 4711);
-    QCOMPARE(resim.Picture().isNull()
-                 ? QString("none")
-                 : QString("%1x%2").arg(resim.Picture().width()).arg(resim.Picture().height()),
+    QCOMPARE(!resim ? QString("none") : QString("%1x%2").arg(resim->width()).arg(resim->height()),
              gorunen);
     QStringList shown;
     for (const platform::MessageRequest &m : Shell().messages)
@@ -447,11 +452,13 @@ void TestStokayarintiSunucu::sendsAChangedLineByItsNumberAndReloads()
     m_methods->Returns("SepetGuncelle2", sonuc);
     QString acilista;
     DialogSur([&](Tstokayarinti &d) {
-        acilista = QString("%1 x %2").arg(d.adet->value()).arg(d.birimfiyat->text());
-        d.adet->setValue(5);
-        d.birimfiyat->selectAll();
-        QTest::keyClicks(d.birimfiyat, "44,1");
-        d.ParcaliTus1->click();
+        QSpinBox *adet = Bul<QSpinBox>(d, "adet");
+        TutarKutusu *birimfiyat = Bul<TutarKutusu>(d, "birimfiyat");
+        acilista = QString("%1 x %2").arg(adet->value()).arg(birimfiyat->text());
+        adet->setValue(5);
+        birimfiyat->selectAll();
+        QTest::keyClicks(birimfiyat, "44,1");
+        Bul<QPushButton>(d, "ParcaliTus1")->click();
     });
 
     Acici().SepetSatiriAc(32);
@@ -473,8 +480,9 @@ void TestStokayarintiSunucu::showsTheConversionErrorForAQuantityThatIsNotANumber
     bool surdu = false;
     DialogSur([&](Tstokayarinti &d) {
         surdu = true;
-        d.adet->findChild<QLineEdit *>()->setText(QString());
-        QTest::keyClick(d.adet, Qt::Key_Return);
+        QSpinBox *adet = Bul<QSpinBox>(d, "adet");
+        adet->findChild<QLineEdit *>()->setText(QString());
+        QTest::keyClick(adet, Qt::Key_Return);
     });
 
     Acici().SepetSatiriAc(32);

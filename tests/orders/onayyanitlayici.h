@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/onaysipu.h"
+#include "support/bul.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,10 +30,11 @@ public:
             if (!onay)
                 return;
             ++gosterilen;
-            ozet = onay->Label2->text();
-            uyari = onay->Label3->text();
+            ozet = Bul<QLabel>(*onay, "Label2")->text();
+            uyari = Bul<QLabel>(*onay, "Label3")->text();
             sahibi = onay->parentWidget();
-            QTest::mouseClick(evet ? onay->Button1 : onay->Button2, Qt::LeftButton);
+            QTest::mouseClick(Bul<QPushButton>(*onay, evet ? "Button1" : "Button2"),
+                              Qt::LeftButton);
         });
     }
 };

@@ -1,14 +1,17 @@
 #include "orders/bakiyedegistiru.h"
 #include "orders/bakiyesiparisleru.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "platform/gridview.h"
 #include "server/proxy/proxim.h"
-#include "common/records/baglantiu.h"
+#include "session/common/sayfakiti.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QSpinBox>
 #include <QTableView>
@@ -33,6 +36,12 @@ private slots:
 private:
     int Focus(int row); // focuses a line; returns its STOKHAR_NO
     int Row(int stokharNo) const;
+    platform::GridView &Grid() const
+    {
+        return *testsupport::Bul<platform::GridView>(*m_form, "cxGrid2");
+    }
+    platform::DataSet *Lines() const { return Grid().Data(); } // the list as loaded
+    void Trigger(const char *action) { testsupport::Bul<QAction>(*m_form, action)->trigger(); }
     testsupport::RecordingShell &Shell() { return **m_shell; }
 
     std::unique_ptr<testsupport::DemoServer> m_server;
@@ -58,15 +67,13 @@ void TestBakiyeSunucu::init()
         TServerMethods1Client proxy(&c);
         m_bilgi.Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-PC-0000")));
     }
-    m_form = std::make_unique<Tbakiyesiparisler>(nullptr);
-    m_form->bagim = &m_bagc;
-    m_form->bilgi = &m_bilgi;
-    m_form->KolonlariAyarla(BakiyeYeri::Pencere);
+    m_form = std::make_unique<Tbakiyesiparisler>(SayfaBaglami{nullptr, &m_bilgi, &m_bagc},
+                                                 BakiyeYeri::Pencere);
     m_form->resize(1300, 700);
     m_form->show();
     m_form->BakiyeAlalim();
-    QVERIFY(m_form->bakiyesepet());
-    QVERIFY(m_form->bakiyesepet()->RecordCount() >= 2);
+    QVERIFY(Lines());
+    QVERIFY(Lines()->RecordCount() >= 2);
 }
 
 void TestBakiyeSunucu::cleanup()
@@ -77,15 +84,15 @@ void TestBakiyeSunucu::cleanup()
 
 int TestBakiyeSunucu::Focus(int row)
 {
-    QTableView &table = m_form->cxGrid2->Table();
+    QTableView &table = Grid().Table();
     table.setCurrentIndex(table.model()->index(row, 1));
-    const int source = m_form->cxGrid2->FocusedSourceRow();
-    return int(m_form->bakiyesepet()->FieldByName("STOKHAR_NO").IntAt(source));
+    const int source = Grid().FocusedSourceRow();
+    return int(Lines()->FieldByName("STOKHAR_NO").IntAt(source));
 }
 
 int TestBakiyeSunucu::Row(int stokharNo) const
 {
-    const platform::DataSet &d = *m_form->bakiyesepet();
+    const platform::DataSet &d = *Lines();
     for (int r = 0; r < d.RecordCount(); ++r)
         if (d.FieldByName("STOKHAR_NO").IntAt(r) == stokharNo)
             return r;
@@ -95,45 +102,45 @@ int TestBakiyeSunucu::Row(int stokharNo) const
 void TestBakiyeSunucu::showsTheChangedBalanceAfterTheReload()
 {
     const int line = Focus(0);
-    const double before = m_form->bakiyesepet()->FieldByName("KALAN").FloatAt(Row(line));
+    const double before = Lines()->FieldByName("KALAN").FloatAt(Row(line));
     const double newBalance = before > 1 ? 1 : 2;
     Shell().answers.push_back(platform::ResultYes);
     QTimer::singleShot(0, this, [newBalance] {
         auto *dialog = qobject_cast<Tbakiyedegistir *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        dialog->adet->setValue(int(newBalance));
+        testsupport::Bul<QSpinBox>(*dialog, "adet")->setValue(int(newBalance));
         dialog->accept();
     });
-    m_form->B2Click();
+    Trigger("B2");
     QCOMPARE(Shell().errors, QStringList{});
     QCOMPARE(Shell().messages.last().text, QStringLiteral("Bakiye Değiştirildi !"));
     QVERIFY(Row(line) >= 0);
-    QCOMPARE(m_form->bakiyesepet()->FieldByName("KALAN").FloatAt(Row(line)), newBalance);
+    QCOMPARE(Lines()->FieldByName("KALAN").FloatAt(Row(line)), newBalance);
 }
 
 void TestBakiyeSunucu::dropsADeletedBalance()
 {
-    const int count = m_form->bakiyesepet()->RecordCount();
+    const int count = Lines()->RecordCount();
     const int line = Focus(1);
     Shell().answers.push_back(platform::ResultYes);
-    m_form->B1Click();
+    Trigger("B1");
     QCOMPARE(Shell().errors, QStringList{});
-    QCOMPARE(m_form->bakiyesepet()->RecordCount(), count - 1);
+    QCOMPARE(Lines()->RecordCount(), count - 1);
     QCOMPARE(Row(line), -1);
 }
 
 void TestBakiyeSunucu::changesNothingForAnotherCustomersRecord()
 {
-    const int count = m_form->bakiyesepet()->RecordCount();
+    const int count = Lines()->RecordCount();
     m_bilgi.SetCARINO(m_bilgi.CARINO() + 1); // a record forged for the next customer
     Focus(0);
     Shell().answers.push_back(platform::ResultYes);
-    m_form->B1Click();
+    Trigger("B1");
     // The refusal reaches the default error display; no reload follows it.
     QCOMPARE(Shell().errors.size(), 1);
     m_bilgi.SetCARINO(m_bilgi.CARINO() - 1);
     m_form->BakiyeAlalim();
-    QCOMPARE(m_form->bakiyesepet()->RecordCount(), count);
+    QCOMPARE(Lines()->RecordCount(), count);
 }
 
 QTEST_MAIN(TestBakiyeSunucu)

@@ -3,17 +3,20 @@
 #include "orders/fiyatdegistiru.h"
 #include "orders/siparisdippaneli.h"
 
-#include "platform/connection.h"
 #include "common/core/dataset.h"
 #include "common/core/marshal.h"
 #include "common/core/numberformat.h"
 #include "common/core/wirereply.h"
-#include "platform/gridview.h"
 #include "common/records/baglantiu.h"
+#include "platform/connection.h"
+#include "platform/gridview.h"
+#include "session/common/sayfakiti.h"
+#include "support/bul.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QJsonDocument>
@@ -27,6 +30,8 @@
 #include <QTimer>
 
 Q_DECLARE_METATYPE(BakiyeYeri)
+
+using testsupport::Bul;
 
 // The back-order list against a scripted server: what each command sends, what the user is
 // asked first, the footer of the focused line, the columns each customer type sees.
@@ -103,10 +108,8 @@ void TestBakiyeSiparisler::init()
                       QJsonDocument::fromJson(platform::marshal::Writer().Text(dip)).object());
     for (const char *m : {"BakiyeDuzenle", "BakiyeDegistir", "BakiyeFiyatDegistir"})
         m_methods.Returns(QLatin1String(m), 1);
-    m_form = std::make_unique<Tbakiyesiparisler>(nullptr);
-    m_form->bagim = &m_bagc;
-    m_form->bilgi = &m_bilgi;
-    m_form->KolonlariAyarla(BakiyeYeri::Pencere);
+    m_form = std::make_unique<Tbakiyesiparisler>(SayfaBaglami{nullptr, &m_bilgi, &m_bagc},
+                                                 BakiyeYeri::Pencere);
     m_form->resize(1300, 700);
     m_form->show();
     m_form->BakiyeAlalim();
@@ -120,7 +123,7 @@ void TestBakiyeSiparisler::cleanup()
 
 void TestBakiyeSiparisler::Focus(int row)
 {
-    QTableView &table = m_form->cxGrid2->Table();
+    QTableView &table = Bul<platform::GridView>(*m_form, "cxGrid2")->Table();
     table.setCurrentIndex(table.model()->index(row, 1));
 }
 
@@ -169,30 +172,29 @@ void TestBakiyeSiparisler::sendsEachChangeWithTheLinesValues()
     Focus(1);
     const int loads = m_methods.CallCount("BakiyelerVer2");
     Shell().answers.push_back(platform::ResultYes);
-    if (command == QLatin1String("B1")) {
-        m_form->B1Click();
-    } else if (command == QLatin1String("B2")) {
+    if (command == QLatin1String("B2")) {
         Answer<Tbakiyedegistir>([](Tbakiyedegistir &d) {
-            QCOMPARE(d.adet->value(), 1); // starts at 1, not at the old balance
-            QCOMPARE(d.eskibakiye->text(), QStringLiteral("3"));
-            QCOMPARE(d.elimizde->text(), QStringLiteral("2,5"));
-            d.adet->setValue(9);
+            QSpinBox *adet = Bul<QSpinBox>(d, "adet");
+            QCOMPARE(adet->value(), 1); // starts at 1, not at the old balance
+            QCOMPARE(Bul<QLabel>(d, "eskibakiye")->text(), QStringLiteral("3"));
+            QCOMPARE(Bul<QLabel>(d, "elimizde")->text(), QStringLiteral("2,5"));
+            adet->setValue(9);
             d.accept();
         });
-        m_form->B2Click();
-    } else {
-        QVERIFY(m_form->F1->isVisible());
+    } else if (command == QLatin1String("F1")) {
+        QVERIFY(Bul<QAction>(*m_form, "F1")->isVisible());
         Answer<Tfiyatdegistir>([](Tfiyatdegistir &d) {
-            QCOMPARE(d._fiyat->value(), 80.0);
-            d._fiyat->setValue(95.5);
-            d._iskonto->setValue(12.5);
+            QDoubleSpinBox *fiyat = Bul<QDoubleSpinBox>(d, "_fiyat");
+            QCOMPARE(fiyat->value(), 80.0);
+            fiyat->setValue(95.5);
+            Bul<QDoubleSpinBox>(d, "_iskonto")->setValue(12.5);
             // The focused line carries no tax: the preview adds none.
-            QCOMPARE(d.LBLNET->text(), QStringLiteral("83,56"));
-            QCOMPARE(d.LABELKDV->text(), QStringLiteral("83,56"));
+            QCOMPARE(Bul<QLabel>(d, "LBLNET")->text(), QStringLiteral("83,56"));
+            QCOMPARE(Bul<QLabel>(d, "LABELKDV")->text(), QStringLiteral("83,56"));
             d.accept();
         });
-        m_form->F1Click();
     }
+    Bul<QAction>(*m_form, command)->trigger();
     const auto call = m_methods.LastCall(method);
     QVERIFY(call);
     QStringList values{
@@ -246,10 +248,7 @@ void TestBakiyeSiparisler::sendsNothingWhenTheUserDeclines()
     Shell().answers.push_back(dialog ? platform::ResultYes : platform::ResultNo);
     if (dialog)
         Answer<Tbakiyedegistir>([](Tbakiyedegistir &d) { d.reject(); });
-    if (command == QLatin1String("B1"))
-        m_form->B1Click();
-    else
-        m_form->B2Click();
+    Bul<QAction>(*m_form, command)->trigger();
     QCOMPARE(Shell().messages.size(), 1);
     QCOMPARE(Shell().messages[0].text, question);
     QCOMPARE(int(Shell().messages[0].focused), focused);
@@ -261,19 +260,19 @@ void TestBakiyeSiparisler::asksForTheFooterOnEveryFocusMove()
 {
     // The load focused the first line and asked for its order's footer.
     QCOMPARE(m_methods.LastCall("SiparisAytintisiDip")->Int("siranosu"), 71);
-    QCOMPARE(m_form->dip->_sipdurun->text(), QStringLiteral("Onaylandı"));
+    QCOMPARE(Bul<QLabel>(*m_form, "_sipdurun")->text(), QStringLiteral("Onaylandı"));
     const int before = m_methods.CallCount("SiparisAytintisiDip");
     for (int i = 1; i <= 10; ++i)
         Focus(i % 2);
     QCOMPARE(m_methods.CallCount("SiparisAytintisiDip"), before + 10);
     QCOMPARE(m_methods.LastCall("SiparisAytintisiDip")->Int("siranosu"), 71);
     QCOMPARE(m_methods.LastCall("SiparisAytintisiDip")->Int("carino"), 0);
-    QCOMPARE(m_form->dip->_sipdurun->text(), QStringLiteral("Onaylandı"));
+    QCOMPARE(Bul<QLabel>(*m_form, "_sipdurun")->text(), QStringLiteral("Onaylandı"));
     // The list's totals: 3.240,00 less 300,00; each line's net at its own rate (20 % of
     // 2.700,00 and nothing of 240,00), not 18 % of the whole.
-    QCOMPARE(m_form->dip->nettutarl->text(), QStringLiteral("2.940,00"));
-    QCOMPARE(m_form->dip->vergil->text(), QStringLiteral("540,00"));
-    QCOMPARE(m_form->dip->geneltoplaml->text(), QStringLiteral("3.480,00"));
+    QCOMPARE(Bul<QLabel>(*m_form, "nettutarl")->text(), QStringLiteral("2.940,00"));
+    QCOMPARE(Bul<QLabel>(*m_form, "vergil")->text(), QStringLiteral("540,00"));
+    QCOMPARE(Bul<QLabel>(*m_form, "geneltoplaml")->text(), QStringLiteral("3.480,00"));
 }
 
 void TestBakiyeSiparisler::showsTheColumnsOfTheCustomerTypeAndPlace_data()
@@ -298,12 +297,10 @@ void TestBakiyeSiparisler::showsTheColumnsOfTheCustomerTypeAndPlace()
     QFETCH(BakiyeYeri, yer);
     QFETCH(int, tip);
     QFETCH(QString, columns);
-    Tbakiyesiparisler form(nullptr);
     m_bilgi.SetMusteriTipi(tip);
-    form.bilgi = &m_bilgi;
-    form.KolonlariAyarla(yer);
+    Tbakiyesiparisler form(SayfaBaglami{nullptr, &m_bilgi, &m_bagc}, yer);
     QStringList seen;
-    const platform::GridView &grid = *form.cxGrid2;
+    const platform::GridView &grid = *Bul<platform::GridView>(form, "cxGrid2");
     for (const auto &[field, mark] : {std::pair{"ILKFIYAT", "I"},
                                       {"ELDEKI", "E"},
                                       {"ALINANSIPARIS", "A"},
@@ -313,7 +310,7 @@ void TestBakiyeSiparisler::showsTheColumnsOfTheCustomerTypeAndPlace()
         QCOMPARE(grid.IsColumnVisible(field), grid.IsColumnOffered(field));
         seen << (grid.IsColumnVisible(field) ? QLatin1String(mark) : QLatin1String("-"));
     }
-    seen << (form.F1->isVisible() ? QStringLiteral("F") : QStringLiteral("-"));
+    seen << (Bul<QAction>(form, "F1")->isVisible() ? QStringLiteral("F") : QStringLiteral("-"));
     QCOMPARE(seen.join(QLatin1Char(' ')), columns);
 }
 
@@ -364,11 +361,11 @@ void TestBakiyeSiparisler::previewsTheNewPrice()
     QCOMPARE(platform::FormatFloat("#,###,##00.00", o.net), net);
     QCOMPARE(platform::FormatFloat("#,###,##00.00", o.kdvDahil), kdvli);
     if (iskonto >= 0) { // what the dialog shows as the user types
-        Tfiyatdegistir dialog(nullptr, kdv);
-        dialog._fiyat->setValue(fiyat);
-        dialog._iskonto->setValue(iskonto);
-        QCOMPARE(dialog.LBLNET->text(), net);
-        QCOMPARE(dialog.LABELKDV->text(), kdvli);
+        Tfiyatdegistir dialog(nullptr, kdv, 0, 0);
+        Bul<QDoubleSpinBox>(dialog, "_fiyat")->setValue(fiyat);
+        Bul<QDoubleSpinBox>(dialog, "_iskonto")->setValue(iskonto);
+        QCOMPARE(Bul<QLabel>(dialog, "LBLNET")->text(), net);
+        QCOMPARE(Bul<QLabel>(dialog, "LABELKDV")->text(), kdvli);
     }
 }
 

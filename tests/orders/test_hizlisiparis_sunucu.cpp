@@ -11,15 +11,18 @@
 #include "common/records/baglantiu.h"
 #include "platform/connection.h"
 #include "server/proxy/proxim.h"
+#include "support/bul.h"
 #include "support/demoserver.h"
 #include "support/pagerig.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
 using namespace hizlisiparis;
+using testsupport::Bul;
 
 // The quick order against the real server on the demo database: with the server's batch
 // methods, and with the contract's methods alone (the batch methods taken away).
@@ -417,8 +420,7 @@ void TestHizliSiparisSunucu::reorderShowsAClosedItemAndAddsTheRest()
     m_rig = std::make_unique<testsupport::PageRig>(m_server->connection());
     m_rig->bilgi.Kopyala(m_bilgi);
     int yenilenme = 0;
-    THizliSiparis pencere(
-        m_rig->Baglam(), [&] { ++yenilenme; }, &m_rig->Window());
+    THizliSiparis pencere(m_rig->Baglam(), [&] { ++yenilenme; });
     QSignalSpy bitti(&pencere, &THizliSiparis::Bitti);
     pencere.SiparisSatirlariniYukle(*satirlar);
     QVERIFY(bitti.wait(20000));
@@ -432,7 +434,7 @@ void TestHizliSiparisSunucu::reorderShowsAClosedItemAndAddsTheRest()
         QCOMPARE(s.girdi.miktar, int(miktar.FloatAt(int(i))));
         beklenen << QStringLiteral("%1×%2@").arg(stokno.IntAt(int(i))).arg(miktar.FloatAt(int(i)));
     }
-    pencere.SepeteEkle();
+    Bul<QPushButton>(pencere, "ekleTus")->click();
     QVERIFY(bitti.wait(20000));
     QCOMPARE(yenilenme, 1);
     QVERIFY(!Sepet().contains(QStringLiteral("%1×").arg(kapanan)));
@@ -445,13 +447,12 @@ void TestHizliSiparisSunucu::pastedListIsAddedOnceAndTheBasketReloadedOnce()
     m_rig = std::make_unique<testsupport::PageRig>(m_server->connection());
     m_rig->bilgi.Kopyala(m_bilgi);
     int yenilenme = 0;
-    THizliSiparis pencere(
-        m_rig->Baglam(), [&] { ++yenilenme; }, &m_rig->Window());
+    THizliSiparis pencere(m_rig->Baglam(), [&] { ++yenilenme; });
     QSignalSpy bitti(&pencere, &THizliSiparis::Bitti);
-    pencere.metin->setPlainText(
-        QStringLiteral("Kod\tAdet\n%1\t2\nYOK-0\t1\nORTAK 777\t1\n%2\t1,5\n")
-            .arg(Kod(1).toLower(), Kod(4)));
-    pencere.Eslestir();
+    Bul<QPlainTextEdit>(pencere, "metin")
+        ->setPlainText(QStringLiteral("Kod\tAdet\n%1\t2\nYOK-0\t1\nORTAK 777\t1\n%2\t1,5\n")
+                           .arg(Kod(1).toLower(), Kod(4)));
+    Bul<QPushButton>(pencere, "eslestirTus")->click();
     QVERIFY(bitti.wait(20000));
     QStringList durumlar;
     for (const OnizlemeSatiri &s : pencere.Satirlar())
@@ -464,18 +465,20 @@ void TestHizliSiparisSunucu::pastedListIsAddedOnceAndTheBasketReloadedOnce()
     QCOMPARE(int(adaylar.size()), 2);
     pencere.AdaySec(2, adaylar[0].stokno == 12 ? 0 : 1);
     QCOMPARE(pencere.Satirlar()[2].Stok()->stokno, 12);
-    pencere.SepeteEkle();
+    Bul<QPushButton>(pencere, "ekleTus")->click();
     QVERIFY(bitti.wait(20000));
     QCOMPARE(yenilenme, 1);
     QVERIFY(Sepet().startsWith(QStringLiteral("1×2@")));
     QVERIFY(Sepet().contains(QStringLiteral("12×1@")));
     // The added lines left the text box; the rest stay there for correction.
-    QCOMPARE(pencere.metin->toPlainText(),
+    QCOMPARE(Bul<QPlainTextEdit>(pencere, "metin")->toPlainText(),
              QStringLiteral("Kod\tAdet\nYOK-0\t1\n%1\t1,5").arg(Kod(4)));
 
     // A second "Sepete Ekle" adds nothing again.
     const QString once = Sepet();
-    pencere.SepeteEkle();
+    QPushButton *ekle = Bul<QPushButton>(pencere, "ekleTus");
+    QVERIFY(!ekle->isEnabled());
+    ekle->click();
     QCOMPARE(Sepet(), once);
     QCOMPARE(yenilenme, 1);
 }

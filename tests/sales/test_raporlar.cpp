@@ -355,21 +355,20 @@ void TestRaporlar::showsTheBalanceColumnsOfTheCustomerType()
     Bul<QPushButton>(dialog, "sBitBtn2")->click(); // every customer
     Bul<platform::GridView>(dialog, "cxGrid1")->SetFocusedSourceRow(0);
     QString seen;
-    int carino = 0;
     Sur<Tbakiyesiparisler>([&](Tbakiyesiparisler &f) {
         const auto mark = [](bool on) { return on ? QStringLiteral("+") : QStringLiteral("-"); };
-        seen = mark(f.cxGrid2->IsColumnVisible("ILKFIYAT")) +
-               mark(f.cxGrid2->IsColumnVisible("ELDEKI")) +
-               mark(f.cxGrid2->IsColumnVisible("ALINANSIPARIS")) + mark(f.F1->isVisible());
-        carino = f.bilgi->CARINO();
+        const auto *grid = Bul<platform::GridView>(f, "cxGrid2");
+        seen = mark(grid->IsColumnVisible("ILKFIYAT")) + mark(grid->IsColumnVisible("ELDEKI")) +
+               mark(grid->IsColumnVisible("ALINANSIPARIS")) +
+               mark(Bul<QAction>(f, "F1")->isVisible());
         f.close();
     });
     Bul<QAction>(dialog, "B1")->trigger();
     QCOMPARE(Shell().errors.join(';'), QString());
     QCOMPARE(seen, shown);
-    QCOMPARE(carino, 15);          // a copy of the record with the row's customer...
-    QCOMPARE(m_bilgi.CARINO(), 3); // ...the session's own is untouched
+    // A copy of the record with the row's customer; the session's own is untouched.
     QCOMPARE(m_methods.LastCall("BakiyelerVer2")->Int("carino"), 15);
+    QCOMPARE(m_bilgi.CARINO(), 3);
 }
 
 void TestRaporlar::loadsOnlyTheActivePageOnGoster()
