@@ -40,8 +40,8 @@ Tayrinti_siparis::Tayrinti_siparis(const SayfaBaglami &baglam)
     layout->addWidget(dip);
     connect(cxGrid2, &platform::GridView::Resized, cxGrid2,
             [grid = cxGrid2] { grid->ApplyProportionalWidths(); });
-    connect(dip->Button1, &QPushButton::clicked, this, &QDialog::close);
-    connect(dip->Button2, &QPushButton::clicked, this,
+    connect(dip, &SiparisDipPaneli::Kapat, this, &QDialog::close);
+    connect(dip, &SiparisDipPaneli::ExcelKaydet, this,
             [this] { sayfakiti::ExcelKaydet(*cxGrid2); });
 }
 

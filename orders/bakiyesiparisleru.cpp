@@ -114,8 +114,8 @@ Tbakiyesiparisler::Tbakiyesiparisler(const SayfaBaglami &baglam, BakiyeYeri yer)
     connect(B2, &QAction::triggered, this, &Tbakiyesiparisler::B2Click);
     connect(F1, &QAction::triggered, this, &Tbakiyesiparisler::F1Click);
     connect(cxGrid2, &platform::GridView::FocusedRowChanged, this, &Tbakiyesiparisler::OdakDegisti);
-    connect(dip->Button1, &QPushButton::clicked, this, &QDialog::close);
-    connect(dip->Button2, &QPushButton::clicked, this,
+    connect(dip, &SiparisDipPaneli::Kapat, this, &QDialog::close);
+    connect(dip, &SiparisDipPaneli::ExcelKaydet, this,
             [this] { sayfakiti::ExcelKaydet(*cxGrid2); });
     sayfakiti::GenislikKuraliBagla(*cxGrid2);
 
@@ -172,7 +172,7 @@ platform::ColumnRules Tbakiyesiparisler::MusteriTipiKolonlari(BakiyeYeri yer)
 
 void Tbakiyesiparisler::SekmeyeYerles()
 {
-    dip->Button1->hide();
+    dip->KapatGoster(false);
     m_lejant->hide();
     cxGrid2->SetMinimumRows(8);
 }

@@ -413,9 +413,7 @@ void SepetSayfasi::HepsiniSil1Click()
 void SepetSayfasi::Button1Click()
 {
     SiparisGonderme gonderme;
-    gonderme.pencere = m.pencere;
-    gonderme.sbilgi = m.sbilgi;
-    gonderme.bagc = m.bagc;
+    gonderme.baglam = m;
     gonderme.sepet = sepet();
     gonderme.aciklamagir = aciklamagir;
     gonderme.uyari = m_uyari->Metin();

@@ -96,6 +96,8 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
     Button2->setMinimumHeight(40);
     dugmeler->addWidget(Button1);
     dugmeler->addWidget(Button2);
+    connect(Button1, &QPushButton::clicked, this, &SiparisDipPaneli::Kapat);
+    connect(Button2, &QPushButton::clicked, this, &SiparisDipPaneli::ExcelKaydet);
     dugmeler->addStretch(1);
     row->addLayout(dugmeler);
 }
@@ -123,4 +125,9 @@ void SiparisDipPaneli::ToplamYaz(const SiparisToplamlari &toplam)
     vergil->setText(TutarYazisi(toplam.vergi));
     nettutarl->setText(TutarYazisi(toplam.ara));
     geneltoplaml->setText(GenelToplamYazisi(toplam.genel));
+}
+
+void SiparisDipPaneli::KapatGoster(bool goster)
+{
+    Button1->setVisible(goster);
 }

@@ -22,7 +22,14 @@ public:
     // the receiver's note under a separator line.
     void DipYaz(const TSiparisDipAyrinti &asagi, bool saticiNotu);
     void ToplamYaz(const SiparisToplamlari &toplam);
+    // "Kapat" is left out where the panel is part of a tab, not of a window.
+    void KapatGoster(bool goster);
 
+signals:
+    void Kapat();       // "Kapat"
+    void ExcelKaydet(); // "Excel Kaydet"
+
+private:
     QLabel *_sipdurun;
     QLabel *_teslimcinsi;
     QLabel *_kargocinsi;

@@ -25,7 +25,7 @@ constexpr int kKargoYeni = 1;
 
 bool SiparisGonderme::Button1Click() const
 {
-    Q_ASSERT(sbilgi && bagc);
+    Q_ASSERT(baglam.sbilgi && baglam.bagc);
     if (!SeciliVarmi(sepet)) {
         MesajGoster(QStringLiteral("Gönderilecek Parça Yok "), 0, {platform::DialogButton::Ok},
                     platform::DialogButton::Ok);
@@ -34,13 +34,14 @@ bool SiparisGonderme::Button1Click() const
     const QString aciklama = aciklamagir ? aciklamagir->toPlainText() : QString();
 
     auto onay = std::make_unique<TONAYSIP>(
-        pencere, SiparisOzeti(*sbilgi, TutarYazisi(SepetToplamHesapla(*sepet).genel), aciklama),
+        baglam.pencere,
+        SiparisOzeti(*baglam.sbilgi, TutarYazisi(SepetToplamHesapla(*sepet).genel), aciklama),
         uyari);
     if (onay->exec() != QDialog::Accepted)
         return false;
     onay.reset();
 
-    if (!SiparisGonder(*sbilgi, *bagc, aciklama)) {
+    if (!SiparisGonder(*baglam.sbilgi, *baglam.bagc, aciklama)) {
         MesajGoster(QStringLiteral("Sipariş Göndermede Hata"), 1, {platform::DialogButton::Ok},
                     platform::DialogButton::Ok);
         return false;

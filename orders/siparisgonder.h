@@ -1,10 +1,11 @@
 #pragma once
 
+#include "session/common/sayfakiti.h"
+
 #include <QString>
 #include <functional>
 
 class QPlainTextEdit;
-class QWidget;
 class TSonucBilgisi;
 
 namespace platform {
@@ -14,12 +15,12 @@ class DataSet;
 
 // Sending the basket's selected lines as an order: the basket tab's "Gönder". The server makes
 // the order from the customer's basket and its selection marks, so only the note travels.
-// The main window fills one in at the click from what it owns and calls Button1Click.
+// The basket page fills one in at the click from what it holds and calls Button1Click.
 struct SiparisGonderme
 {
-    QWidget *pencere = nullptr;            // the confirmation window is centred on it
-    const TSonucBilgisi *sbilgi = nullptr; // the session record (copied for the call)
-    platform::Connection *bagc = nullptr;  // the main connection; the send uses it directly
+    // The confirmation centres on its window; the record is copied for the call; the send
+    // uses the main connection directly.
+    SayfaBaglami baglam;
     platform::DataSet *sepet = nullptr;    // the basket as loaded; null before the first load
     QPlainTextEdit *aciklamagir = nullptr; // the order note
     QString uyari;                         // the account warning as the basket shows it

@@ -391,7 +391,7 @@ void TestBakiyeSiparisler::appendsTheSellersNoteOnlyWhenThereIsOne()
     dip.SetSaticiNotu(note);
     SiparisDipPaneli panel;
     panel.DipYaz(dip, detail);
-    QCOMPARE(panel._bizim->toPlainText(), bizim);
+    QCOMPARE(Bul<QPlainTextEdit>(panel, "_bizim")->toPlainText(), bizim);
 }
 
 QTEST_MAIN(TestBakiyeSiparisler)

@@ -6,11 +6,11 @@
 #include "orders/siparisgonder.h"
 
 #include "appserver/data/database.h"
-#include "platform/connection.h"
 #include "common/core/dataset.h"
+#include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "server/proxy/proxim.h"
 #include "session/common/utils.h"
-#include "common/records/baglantiu.h"
 #include "support/demoserver.h"
 #include "support/recordingshell.h"
 #include "support/tabletext.h"
@@ -135,9 +135,7 @@ void TestSiparisDemo::sendsTheSelectedLineAndKeepsTheOther()
     testsupport::ArkaPlanBitsin();
     int yuklemeler = 0;
     SiparisGonderme g;
-    g.pencere = &pencere;
-    g.sbilgi = m_sbilgi.get();
-    g.bagc = &bagc;
+    g.baglam = {&pencere, m_sbilgi.get(), &bagc};
     g.sepet = sepet.get();
     g.aciklamagir = aciklamagir;
     g.uyari = uyari.Metin();

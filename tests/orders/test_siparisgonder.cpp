@@ -3,9 +3,9 @@
 
 #include "orders/siparisgonder.h"
 
-#include "platform/connection.h"
 #include "common/core/marshal.h"
 #include "common/records/baglantiu.h"
+#include "platform/connection.h"
 #include "support/recordingshell.h"
 #include "support/scriptedmethods.h"
 #include "support/testserver.h"
@@ -91,9 +91,7 @@ void TestSiparisGonder::cleanup()
 SiparisGonderme TestSiparisGonder::Gonderme()
 {
     SiparisGonderme g;
-    g.pencere = m_pencere.get();
-    g.sbilgi = m_sbilgi.get();
-    g.bagc = m_bagc.get();
+    g.baglam = {m_pencere.get(), m_sbilgi.get(), m_bagc.get()};
     g.sepet = m_sepet.get();
     g.aciklamagir = m_aciklamagir;
     g.uyari = QStringLiteral("Vadesi geçmiş 1.250,00 TL borcunuz bulunmaktadır.");
